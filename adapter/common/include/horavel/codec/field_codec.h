@@ -1,0 +1,49 @@
+#pragma once
+// Byte readers and writers of record fields. A record is a byte array with no header, padding
+// or alignment; numbers are big-endian. Every reader and writer takes the position by
+// reference and advances it past what it consumed. Readers fail with subscript out of range
+// (9) instead of reading past the end; writers write into an array already grown to fit.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "horavel/codec/result.h"
+#include "horavel/codec/values.h"
+
+namespace horavel::codec {
+
+using Bytes = std::vector<uint8_t>;
+using ByteView = std::span<const uint8_t>;
+
+// 1904-01-01 00:00:00 and 1972-01-01 00:00:00 as date serials, and the seconds between them.
+inline constexpr int64_t kEpoch1904Serial = 1462;
+inline constexpr int64_t kSplit1972Serial = 26299;
+inline constexpr int64_t kSecondsTo1972 = 2145916800;
+
+Result<int16_t> ReadInteger(ByteView bytes, size_t& pos);
+Result<int32_t> ReadLong(ByteView bytes, size_t& pos);
+Result<Currency> ReadCurrency(ByteView bytes, size_t& pos);
+Result<double> ReadDouble(ByteView bytes, size_t& pos);
+Result<DateTime> ReadDate(ByteView bytes, size_t& pos);
+Result<std::string> ReadString(ByteView bytes, size_t& pos);  // UTF-8 out
+Result<bool> ReadBoolean(ByteView bytes, size_t& pos);
+
+// Writers fail with subscript out of range (9) when the array is too short, and WriteDate
+// with overflow (6) for a date outside the 32-bit seconds range.
+Status WriteInteger(Bytes& bytes, size_t& pos, int16_t value);
+Status WriteLong(Bytes& bytes, size_t& pos, int32_t value);
+Status WriteCurrencyOrDouble(Bytes& bytes, size_t& pos, uint64_t raw);  // raw 8 bytes
+Status WriteCurrency(Bytes& bytes, size_t& pos, Currency value);
+Status WriteDouble(Bytes& bytes, size_t& pos, double value);
+Status WriteDate(Bytes& bytes, size_t& pos, DateTime value);
+Status WriteString(Bytes& bytes, size_t& pos, std::string_view utf8);  // ANSI bytes then 0
+Status WriteBoolean(Bytes& bytes, size_t& pos, bool value);
+
+// The two-range seconds encoding of dates. Encoding gives the stored 32-bit pattern (values
+// of 2^31 and above, and dates before 1904, as their two's complement).
+Result<uint32_t> EncodeDateSeconds(DateTime value);
+DateTime DecodeDateSeconds(uint32_t stored);
+
+}  // namespace horavel::codec

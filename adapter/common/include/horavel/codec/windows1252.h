@@ -1,0 +1,17 @@
+#pragma once
+// Text crosses every interface as UTF-8; record files hold one Windows-1252 byte per
+// character. A character the code page cannot hold is stored as "?".
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace horavel::codec {
+
+std::string Utf8ToAnsi(std::string_view utf8);
+std::string AnsiToUtf8(std::string_view ansi);
+
+// The character whose Windows-1252 code is `code`, as UTF-8 (138 gives U+0160).
+std::string CharFromAnsiCode(uint8_t code);
+
+}  // namespace horavel::codec
