@@ -41,9 +41,9 @@ std::vector<std::string_view> SplitPvx(std::string_view text, std::string_view s
 
 // Delimited text -> record bytes: fewer pieces than fields is subscript out of range (9),
 // surplus pieces are ignored.
-Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& schema,
-                               Flavour flavour, uint8_t delimiter);
-Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema,
-                                     Flavour flavour, uint8_t delimiter);
+Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& schema, Flavour flavour,
+                               uint8_t delimiter);
+Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema, Flavour flavour,
+                                     uint8_t delimiter);
 
 }  // namespace horavel::codec

@@ -32,6 +32,8 @@ struct DateTime {
 
     // Date serials as automation dates carry them: the integral part counts days from
     // 1899-12-30 and the fraction, taken without sign, is the time of day.
+    static constexpr double kMinSerial = -657434.0;      // 100-01-01
+    static constexpr double kMaxSerial = 2958465.99999;  // 9999-12-31 23:59:59
     static DateTime FromSerial(double serial);
     double ToSerial() const;
 

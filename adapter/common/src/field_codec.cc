@@ -1,0 +1,150 @@
+#include "horavel/codec/field_codec.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+#include "horavel/codec/errors.h"
+#include "horavel/codec/windows1252.h"
+
+namespace horavel::codec {
+namespace {
+
+constexpr int64_t kSeconds1904 = kEpoch1904Serial * DateTime::kSecondsPerDay;
+constexpr int64_t kSeconds1972 = kSplit1972Serial * DateTime::kSecondsPerDay;
+
+bool Fits(size_t size, size_t pos, size_t n) {
+    return pos <= size && n <= size - pos;
+}
+
+template <typename Unsigned>
+Result<Unsigned> ReadBigEndian(ByteView bytes, size_t& pos) {
+    if (!Fits(bytes.size(), pos, sizeof(Unsigned))) return errors::SubscriptOutOfRange();
+    Unsigned value = 0;
+    for (size_t i = 0; i < sizeof(Unsigned); ++i) value = (value << 8) | bytes[pos + i];
+    pos += sizeof(Unsigned);
+    return value;
+}
+
+template <typename Unsigned>
+Status WriteBigEndian(Bytes& bytes, size_t& pos, Unsigned value) {
+    if (!Fits(bytes.size(), pos, sizeof(Unsigned))) return errors::SubscriptOutOfRange();
+    for (size_t i = sizeof(Unsigned); i-- > 0;) {
+        bytes[pos + i] = static_cast<uint8_t>(value & 0xFF);
+        value >>= 8;
+    }
+    pos += sizeof(Unsigned);
+    return Status::Ok();
+}
+
+template <typename Signed, typename Unsigned>
+Result<Signed> ReadSigned(ByteView bytes, size_t& pos) {
+    auto raw = ReadBigEndian<Unsigned>(bytes, pos);
+    if (!raw) return raw.error();
+    return static_cast<Signed>(raw.value());
+}
+
+}  // namespace
+
+Result<int16_t> ReadInteger(ByteView bytes, size_t& pos) {
+    return ReadSigned<int16_t, uint16_t>(bytes, pos);
+}
+
+Result<int32_t> ReadLong(ByteView bytes, size_t& pos) {
+    return ReadSigned<int32_t, uint32_t>(bytes, pos);
+}
+
+Result<Currency> ReadCurrency(ByteView bytes, size_t& pos) {
+    auto raw = ReadBigEndian<uint64_t>(bytes, pos);
+    if (!raw) return raw.error();
+    return Currency{static_cast<int64_t>(raw.value())};
+}
+
+Result<double> ReadDouble(ByteView bytes, size_t& pos) {
+    auto raw = ReadBigEndian<uint64_t>(bytes, pos);
+    if (!raw) return raw.error();
+    return std::bit_cast<double>(raw.value());
+}
+
+Result<DateTime> ReadDate(ByteView bytes, size_t& pos) {
+    auto raw = ReadBigEndian<uint32_t>(bytes, pos);
+    if (!raw) return raw.error();
+    return DecodeDateSeconds(raw.value());
+}
+
+Result<std::string> ReadString(ByteView bytes, size_t& pos) {
+    if (pos >= bytes.size()) return errors::SubscriptOutOfRange();
+    const auto* begin = bytes.data() + pos;
+    const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, bytes.size() - pos));
+    if (end == nullptr) return errors::SubscriptOutOfRange();  // no terminator before the end
+    std::string ansi(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+    pos += ansi.size() + 1;
+    return AnsiToUtf8(ansi);
+}
+
+Result<bool> ReadBoolean(ByteView bytes, size_t& pos) {
+    auto raw = ReadBigEndian<uint8_t>(bytes, pos);
+    if (!raw) return raw.error();
+    return raw.value() != 0;
+}
+
+Status WriteInteger(Bytes& bytes, size_t& pos, int16_t value) {
+    return WriteBigEndian<uint16_t>(bytes, pos, static_cast<uint16_t>(value));
+}
+
+Status WriteLong(Bytes& bytes, size_t& pos, int32_t value) {
+    return WriteBigEndian<uint32_t>(bytes, pos, static_cast<uint32_t>(value));
+}
+
+Status WriteCurrencyOrDouble(Bytes& bytes, size_t& pos, uint64_t raw) {
+    return WriteBigEndian<uint64_t>(bytes, pos, raw);
+}
+
+Status WriteCurrency(Bytes& bytes, size_t& pos, Currency value) {
+    return WriteCurrencyOrDouble(bytes, pos, static_cast<uint64_t>(value.ticks));
+}
+
+Status WriteDouble(Bytes& bytes, size_t& pos, double value) {
+    return WriteCurrencyOrDouble(bytes, pos, std::bit_cast<uint64_t>(value));
+}
+
+Status WriteDate(Bytes& bytes, size_t& pos, DateTime value) {
+    auto stored = EncodeDateSeconds(value);
+    if (!stored) return stored.error();
+    return WriteBigEndian<uint32_t>(bytes, pos, stored.value());
+}
+
+Status WriteString(Bytes& bytes, size_t& pos, std::string_view utf8) {
+    const std::string ansi = Utf8ToAnsi(utf8);
+    if (!Fits(bytes.size(), pos, ansi.size() + 1)) return errors::SubscriptOutOfRange();
+    std::memcpy(bytes.data() + pos, ansi.data(), ansi.size());
+    bytes[pos + ansi.size()] = 0;
+    pos += ansi.size() + 1;
+    return Status::Ok();
+}
+
+Status WriteBoolean(Bytes& bytes, size_t& pos, bool value) {
+    return WriteBigEndian<uint8_t>(bytes, pos, value ? 0xFF : 0x00);
+}
+
+Result<uint32_t> EncodeDateSeconds(DateTime value) {
+    // Two ranges keep every difference within a signed 32-bit count of seconds.
+    int64_t seconds;
+    if (value.seconds <= kSeconds1972) {
+        seconds = value.seconds - kSeconds1904;
+        if (seconds < std::numeric_limits<int32_t>::min()) return errors::Overflow();
+    } else {
+        seconds = kSecondsTo1972 + (value.seconds - kSeconds1972);
+        if (seconds > std::numeric_limits<uint32_t>::max()) return errors::Overflow();
+    }
+    return static_cast<uint32_t>(seconds);  // two's complement below 1904
+}
+
+DateTime DecodeDateSeconds(uint32_t stored) {
+    int64_t seconds = static_cast<int32_t>(stored);
+    if (seconds < 0) seconds += int64_t{1} << 32;
+    if (seconds <= kSecondsTo1972) return DateTime{kSeconds1904 + seconds};
+    return DateTime{kSeconds1972 + (seconds - kSecondsTo1972)};
+}
+
+}  // namespace horavel::codec

@@ -1,0 +1,255 @@
+#include "horavel/codec/record_codec.h"
+
+#include "horavel/codec/errors.h"
+#include "horavel/codec/text_forms.h"
+#include "horavel/codec/windows1252.h"
+
+namespace horavel::codec {
+namespace {
+
+template <typename T>
+Result<FieldValue> AsField(Result<T> parsed) {
+    if (!parsed) return parsed.error();
+    return FieldValue(std::move(parsed).value());
+}
+
+// The value held when it is of the field's type, else type mismatch.
+template <typename T>
+Result<T> Expect(const FieldValue& value) {
+    if (const T* held = std::get_if<T>(&value)) return *held;
+    return errors::TypeMismatch();
+}
+
+Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t code) {
+    switch (code) {
+        case kFieldInteger: {
+            auto v = Expect<int16_t>(value);
+            return v ? WriteInteger(bytes, pos, v.value()) : Status(v.error());
+        }
+        case kFieldLong: {
+            auto v = Expect<int32_t>(value);
+            return v ? WriteLong(bytes, pos, v.value()) : Status(v.error());
+        }
+        case kFieldString: {
+            auto v = Expect<std::string>(value);
+            return v ? WriteString(bytes, pos, v.value()) : Status(v.error());
+        }
+        case kFieldBoolean: {
+            auto v = Expect<bool>(value);
+            return v ? WriteBoolean(bytes, pos, v.value()) : Status(v.error());
+        }
+        case kFieldDate: {
+            auto v = Expect<DateTime>(value);
+            return v ? WriteDate(bytes, pos, v.value()) : Status(v.error());
+        }
+        case kFieldDouble: {
+            auto v = Expect<double>(value);
+            return v ? WriteDouble(bytes, pos, v.value()) : Status(v.error());
+        }
+        case kFieldCurrency: {
+            auto v = Expect<Currency>(value);
+            return v ? WriteCurrency(bytes, pos, v.value()) : Status(v.error());
+        }
+        default:
+            return errors::UnknownFieldType();
+    }
+}
+
+Result<FieldValue> DecodeField(ByteView bytes, size_t& pos, int32_t code) {
+    switch (code) {
+        case kFieldInteger:
+            return AsField(ReadInteger(bytes, pos));
+        case kFieldLong:
+            return AsField(ReadLong(bytes, pos));
+        case kFieldString:
+            return AsField(ReadString(bytes, pos));
+        case kFieldBoolean:
+            return AsField(ReadBoolean(bytes, pos));
+        case kFieldDate:
+            return AsField(ReadDate(bytes, pos));
+        case kFieldDouble:
+            return AsField(ReadDouble(bytes, pos));
+        case kFieldCurrency:
+            return AsField(ReadCurrency(bytes, pos));
+        default:
+            return errors::UnknownFieldType();
+    }
+}
+
+// Bytes a value takes in the record: strings their ANSI length and terminator.
+size_t EncodedSize(const FieldValue& value, int32_t code) {
+    if (code == kFieldString) {
+        if (const auto* text = std::get_if<std::string>(&value))
+            return Utf8ToAnsi(*text).size() + 1;
+    }
+    return static_cast<size_t>(EncodedFieldSize(code));
+}
+
+}  // namespace
+
+Result<int32_t> GetFieldType(const SchemaBlock* schema, int32_t n) {
+    if (schema == nullptr) return errors::DatabaseNotAssigned();
+    if (n < 0 || static_cast<size_t>(n) >= schema->fields.size())
+        return errors::FieldNumberOutOfRange();
+    return schema->fields[n].type;
+}
+
+Status CheckConvertible(int32_t code, Flavour flavour) {
+    switch (code) {
+        case kFieldInteger:
+        case kFieldLong:
+        case kFieldString:
+        case kFieldDate:
+        case kFieldDouble:
+        case kFieldCurrency:
+            return Status::Ok();
+        case kFieldBoolean:
+            return flavour == Flavour::kHotSync ? Status::Ok()
+                                                : Status(errors::UnsupportedFieldType());
+        case kFieldByte:
+        case kFieldFloat:
+            return errors::UnsupportedFieldType();
+        default:
+            return errors::UnknownFieldType();
+    }
+}
+
+Result<Bytes> EncodeRecord(std::span<const FieldValue> values, const SchemaBlock& schema,
+                           Flavour flavour) {
+    if (values.size() < schema.fields.size()) return errors::SubscriptOutOfRange();
+    size_t total = 0;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const int32_t code = schema.fields[i].type;
+        if (auto ok = CheckConvertible(code, flavour); !ok) return ok.error();
+        total += EncodedSize(values[i], code);
+    }
+    Bytes bytes(total, 0);
+    size_t pos = 0;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        if (auto ok = EncodeField(bytes, pos, values[i], schema.fields[i].type); !ok)
+            return ok.error();
+    }
+    return bytes;
+}
+
+Result<std::vector<FieldValue>> DecodeRecord(ByteView record, const SchemaBlock& schema,
+                                             Flavour flavour) {
+    std::vector<FieldValue> values;
+    values.reserve(schema.fields.size());
+    size_t pos = 0;
+    for (const auto& field : schema.fields) {
+        if (auto ok = CheckConvertible(field.type, flavour); !ok) return ok.error();
+        auto value = DecodeField(record, pos, field.type);
+        if (!value) return value.error();
+        values.push_back(std::move(value).value());
+    }
+    return values;
+}
+
+Result<FieldValue> FieldFromText(std::string_view text, int32_t code, Flavour flavour) {
+    if (auto ok = CheckConvertible(code, flavour); !ok) return ok.error();
+    const bool hotSync = flavour == Flavour::kHotSync;
+    switch (code) {
+        case kFieldCurrency:
+            if (hotSync && text.empty()) return FieldValue(Currency{0});
+            return AsField(ParseCurrency(text));
+        case kFieldDate:
+            if (hotSync && text.empty()) return FieldValue(DateTime{0});
+            return AsField(ParseDate(text));
+        case kFieldDouble:
+            return AsField(ParseDouble(text));
+        case kFieldInteger:
+            return AsField(ParseInteger(text));
+        case kFieldLong:
+            return AsField(ParseLong(text));
+        case kFieldString:
+            return FieldValue(std::string(text));
+        case kFieldBoolean:
+            return FieldValue(text == "Y" || (IsNumeric(text) && text != "0"));
+        default:
+            return errors::UnknownFieldType();
+    }
+}
+
+Result<std::string> FieldToText(const FieldValue& value, int32_t code, Flavour flavour) {
+    if (auto ok = CheckConvertible(code, flavour); !ok) return ok.error();
+    switch (code) {
+        case kFieldCurrency: {
+            auto v = Expect<Currency>(value);
+            return v ? Result<std::string>(FormatCurrency(v.value())) : v.error();
+        }
+        case kFieldDate: {
+            auto v = Expect<DateTime>(value);
+            return v ? Result<std::string>(FormatDate(v.value())) : v.error();
+        }
+        case kFieldDouble: {
+            auto v = Expect<double>(value);
+            return v ? Result<std::string>(FormatDouble(v.value())) : v.error();
+        }
+        case kFieldInteger: {
+            auto v = Expect<int16_t>(value);
+            return v ? Result<std::string>(FormatInteger(v.value())) : v.error();
+        }
+        case kFieldLong: {
+            auto v = Expect<int32_t>(value);
+            return v ? Result<std::string>(FormatInteger(v.value())) : v.error();
+        }
+        case kFieldString:
+            return Expect<std::string>(value);
+        case kFieldBoolean: {
+            auto v = Expect<bool>(value);
+            return v ? Result<std::string>(v.value() ? "Y" : "N") : v.error();
+        }
+        default:
+            return errors::UnknownFieldType();
+    }
+}
+
+std::vector<std::string_view> SplitPvx(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
+    if (separator.empty()) {
+        pieces.push_back(text);
+        return pieces;
+    }
+    size_t start = 0;
+    while (true) {
+        const size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) break;
+        pieces.push_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& schema, Flavour flavour,
+                               uint8_t delimiter) {
+    const std::string separator = CharFromAnsiCode(delimiter);
+    const auto pieces = SplitPvx(strData, separator);
+    std::vector<FieldValue> values;
+    values.reserve(schema.fields.size());
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        if (i >= pieces.size()) return errors::SubscriptOutOfRange();
+        auto value = FieldFromText(pieces[i], schema.fields[i].type, flavour);
+        if (!value) return value.error();
+        values.push_back(std::move(value).value());
+    }
+    return EncodeRecord(values, schema, flavour);
+}
+
+Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema, Flavour flavour,
+                                     uint8_t delimiter) {
+    auto values = DecodeRecord(record, schema, flavour);
+    if (!values) return values.error();
+    const std::string separator = CharFromAnsiCode(delimiter);
+    std::string text;
+    for (size_t i = 0; i < values.value().size(); ++i) {
+        auto piece = FieldToText(values.value()[i], schema.fields[i].type, flavour);
+        if (!piece) return piece.error();
+        if (i > 0) text += separator;
+        text += piece.value();
+    }
+    return text;
+}
+
+}  // namespace horavel::codec
