@@ -1,0 +1,228 @@
+#include "store/databases.h"
+
+#include <utility>
+
+namespace horavel::store {
+
+Databases::Databases(RecordStore& store, std::string dataFolder)
+    : store_(store), dataFolder_(std::move(dataFolder)) {}
+
+std::optional<std::string> Databases::PathOf(Db db, std::string_view company) const {
+    auto name = DatabaseName(db, company);
+    if (!name) return std::nullopt;
+    return dataFolder_ + "/" + *name;
+}
+
+Handle Databases::Open(Db db) {
+    Close(db);
+    const auto path = PathOf(db);
+    if (!path) return 0;
+    const Handle h = store_.Open(1, *path, 0, 0, 0, 0, 3);
+    if (h != 0) store_.SetDurability(h, Durability::kSynced);
+    slot(db) = h;
+    return h;
+}
+
+void Databases::Close(Db db) {
+    Handle& h = slot(db);
+    if (h == 0) return;
+    const Handle open = std::exchange(h, 0);
+    store_.Close(open);
+}
+
+bool Databases::CreateDatabase(Db db, std::string_view definition) {
+    const auto path = PathOf(db);
+    if (!path) return false;
+    const Handle h = store_.CreateDatabase(*path, PackCode(kTypeCode), PackCode(kCreatorCode));
+    if (h == 0) return false;
+    store_.SetDurability(h, Durability::kSynced);
+    bool made = false;
+    try {
+        made = store_.CreateTable(h, *DatabaseName(db, currentCompany_), definition);
+    } catch (...) {
+        store_.Close(h);
+        throw;
+    }
+    store_.Close(h);
+    return made;
+}
+
+bool Databases::CreateGlobalOptions() {
+    return CreateDatabase(Db::kGlobalOptions, kGlobalOptionsDefinition);
+}
+
+bool Databases::CreateEntries() {
+    return CreateDatabase(Db::kEntries, kEntriesDefinition);
+}
+
+bool Databases::Delete(Db db, std::string_view company) {
+    const auto path = PathOf(db, company);
+    if (!path) return false;
+    return store_.DeleteDatabase(*path, 0, 0);
+}
+
+bool Databases::UpdateCurrent(Db db, const RecordStruct& fields) {
+    const Handle h = handle(db);
+    store_.EditRecord(h);
+    const bool written = store_.WriteRecord(h, fields);
+    store_.UpdateRecord(h);
+    return written;
+}
+
+bool Databases::AddNew(Db db, const RecordStruct& fields) {
+    const Handle h = handle(db);
+    store_.AddRecord(h);
+    const bool written = store_.WriteRecord(h, fields);
+    store_.UpdateRecord(h);
+    return written;
+}
+
+bool Databases::ReadGlobalOptions(GlobalOptionsRecord& record) {
+    RecordStruct fields = GlobalOptionsRecord{}.ToStruct();
+    if (!store_.ReadRecord(handle(Db::kGlobalOptions), fields)) return false;
+    record = GlobalOptionsRecord::FromStruct(fields);
+    return true;
+}
+
+bool Databases::WriteGlobalOptions(const GlobalOptionsRecord& record) {
+    return store_.WriteRecord(handle(Db::kGlobalOptions), record.ToStruct());
+}
+
+bool Databases::UpdateGlobalOptions(const GlobalOptionsRecord& record) {
+    return UpdateCurrent(Db::kGlobalOptions, record.ToStruct());
+}
+
+bool Databases::AddGlobalOptions(const GlobalOptionsRecord& record) {
+    return AddNew(Db::kGlobalOptions, record.ToStruct());
+}
+
+bool Databases::ReadEntry(EntryRecord& record) {
+    RecordStruct fields = EntryRecord{}.ToStruct();
+    if (!store_.ReadRecord(handle(Db::kEntries), fields)) return false;
+    record = EntryRecord::FromStruct(fields);
+    return true;
+}
+
+bool Databases::WriteEntry(const EntryRecord& record) {
+    return store_.WriteRecord(handle(Db::kEntries), record.ToStruct());
+}
+
+bool Databases::UpdateEntry(const EntryRecord& record) {
+    return UpdateCurrent(Db::kEntries, record.ToStruct());
+}
+
+bool Databases::AddEntry(const EntryRecord& record) {
+    return AddNew(Db::kEntries, record.ToStruct());
+}
+
+std::string Databases::LastCompany() {
+    const Handle h = handle(Db::kGlobalOptions);
+    if (h == 0 || store_.RecordCount(h) == 0) return {};
+    store_.MoveFirst(h);
+    GlobalOptionsRecord record;
+    if (!ReadGlobalOptions(record)) return {};
+    return record.Last_Company;
+}
+
+void Databases::StoreLastCompany() {
+    const Handle h = handle(Db::kGlobalOptions);
+    GlobalOptionsRecord record;
+    if (store_.RecordCount(h) > 0) {
+        store_.MoveFirst(h);
+        ReadGlobalOptions(record);
+        record.Last_Company = currentCompany_;
+        UpdateGlobalOptions(record);
+    } else {
+        record.Last_Company = currentCompany_;
+        AddGlobalOptions(record);
+    }
+}
+
+bool Databases::StartupOpen() {
+    companyDatabasesOpen_ = false;
+    if (Open(Db::kCompany) == 0) return false;
+
+    if (Open(Db::kGlobalOptions) == 0 && CreateGlobalOptions()) Open(Db::kGlobalOptions);
+    if (handle(Db::kGlobalOptions) != 0) {
+        if (currentCompany_.empty()) currentCompany_ = LastCompany();
+        if (currentCompany_.empty()) {
+            const Handle companies = handle(Db::kCompany);
+            store_.MoveFirst(companies);
+            if (!store_.AtEnd(companies)) {
+                currentCompany_ = CompanyRow::Read(store_, companies).code;
+            }
+        }
+        StoreLastCompany();
+    }
+
+    OpenCompanyDatabases();
+    const bool ready =
+        handle(Db::kCompany) != 0 && handle(Db::kGlobalOptions) != 0 && companyDatabasesOpen_;
+    if (!ready) return false;
+    SyncInProgress = false;
+    CloseAll();
+    return true;
+}
+
+bool Databases::OpenCompanyDatabases() {
+    for (Db db : kCompanyDeleteOrder) Close(db);
+    companyDatabasesOpen_ = false;
+    for (Db db : kCompanyReferenceDatabases) {
+        if (Open(db) == 0) return false;
+    }
+    if (Open(Db::kEntries) == 0) {
+        if (!CreateEntries() || Open(Db::kEntries) == 0) return false;
+    }
+    LoadOptions();
+    companyDatabasesOpen_ = true;
+    return true;
+}
+
+void Databases::CloseAll() {
+    if (SyncInProgress || DeletingDatabases) {
+        Close(Db::kCompany);
+        Close(Db::kGlobalOptions);
+    }
+    // The hours summary is a scratch database; closing it here too means no handle outlives
+    // the company it belongs to.
+    for (Db db : kCompanyDeleteOrder) Close(db);
+    companyDatabasesOpen_ = false;
+}
+
+void Databases::SaveLastCompany() {
+    if (handle(Db::kGlobalOptions) != 0) StoreLastCompany();
+}
+
+void Databases::LoadOptions() {
+    const Handle h = handle(Db::kOptions);
+    store_.MoveFirst(h);
+    options_ = store_.AtEnd(h) ? OptionSettings{} : OptionSettings::Read(store_, h);
+}
+
+void Databases::LoadEmployee() {
+    const Handle h = handle(Db::kEmployee);
+    store_.MoveFirst(h);
+    employee_ = store_.AtEnd(h) ? EmployeeSettings{} : EmployeeSettings::Read(store_, h);
+}
+
+std::vector<std::string> Databases::CompanyCodes() {
+    std::vector<std::string> codes;
+    const Handle h = handle(Db::kCompany);
+    if (h == 0) return codes;
+    for (store_.MoveFirst(h); !store_.AtEnd(h); store_.MoveNext(h)) {
+        codes.push_back(CompanyRow::Read(store_, h).code);
+    }
+    return codes;
+}
+
+std::string Databases::CompanyName(std::string_view code) {
+    const Handle h = handle(Db::kCompany);
+    if (h == 0) return {};
+    for (store_.MoveFirst(h); !store_.AtEnd(h); store_.MoveNext(h)) {
+        const CompanyRow row = CompanyRow::Read(store_, h);
+        if (row.code == code) return row.name;
+    }
+    return {};
+}
+
+}  // namespace horavel::store

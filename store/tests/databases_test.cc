@@ -1,0 +1,181 @@
+#include "store/databases.h"
+
+#include <gtest/gtest.h>
+
+#include "store/testing/memory_record_store.h"
+#include "store/tests/test_data.h"
+
+namespace horavel::store {
+namespace {
+
+using testing::MemoryRecordStore;
+
+constexpr const char* kFolder = "/data";
+
+class DatabasesTest : public ::testing::Test {
+  protected:
+    void WriteTwoCompanies() {
+        auto abc = testdata::SmallCompany("ABC", "Abbott Consulting");
+        auto xyz = testdata::SmallCompany("XYZ", "Xylo Services");
+        fixtures::WriteCompanyList(store, kFolder, {abc, xyz});
+        fixtures::WriteCompany(store, kFolder, abc);
+        fixtures::WriteCompany(store, kFolder, xyz);
+    }
+    std::string Path(std::string_view name) {
+        return std::string(kFolder) + "/" + std::string(name);
+    }
+
+    MemoryRecordStore store;
+    Databases databases{store, kFolder};
+};
+
+TEST_F(DatabasesTest, FirstRunWithNoFilesCreatesNothing) {
+    EXPECT_FALSE(databases.StartupOpen());
+    EXPECT_FALSE(store.Exists(Path("GlobalOptions-Hrvl")));
+    EXPECT_EQ(databases.handle(Db::kCompany), 0);
+}
+
+TEST_F(DatabasesTest, MissingGlobalOptionsAreCreatedWithTheFirstCompany) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    const auto& global = store.database(Path("GlobalOptions-Hrvl"));
+    EXPECT_EQ(global.names,
+              (std::vector<std::string>{"Last_Company", "Entries_Exist", "Employee"}));
+    EXPECT_EQ(global.type, PackCode("DATA"));
+    EXPECT_EQ(global.creator, PackCode("Hrvl"));
+    ASSERT_EQ(global.records.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(global.records[0].fields[0]), "ABC");
+    EXPECT_EQ(databases.currentCompany(), "ABC");
+}
+
+TEST_F(DatabasesTest, LastCompanyWinsOverTheFirstAndIsUpdatedInPlace) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    databases.setCurrentCompany("XYZ");
+    databases.SaveLastCompany();
+
+    Databases again(store, kFolder);
+    ASSERT_TRUE(again.StartupOpen());
+    EXPECT_EQ(again.currentCompany(), "XYZ");
+    EXPECT_EQ(store.database(Path("GlobalOptions-Hrvl")).records.size(), 1u);
+}
+
+TEST_F(DatabasesTest, StartupLeavesOnlyTheGlobalDatabasesOpen) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    EXPECT_NE(databases.handle(Db::kCompany), 0);
+    EXPECT_NE(databases.handle(Db::kGlobalOptions), 0);
+    EXPECT_EQ(databases.handle(Db::kEntries), 0);
+    EXPECT_EQ(store.OpenHandleCount(), 2);
+    EXPECT_EQ(store.durability(databases.handle(Db::kCompany)), Durability::kSynced);
+}
+
+TEST_F(DatabasesTest, MissingEntriesAreCreatedWithTheNineteenFields) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    const auto& entries = store.database(Path("ABCEntries-Hrvl"));
+    const std::vector<std::string> expected = {"Customer_Number",
+                                               "Project_Number",
+                                               "Activity_Number",
+                                               "Date",
+                                               "Billing_Status",
+                                               "Mgmt_Approval",
+                                               "Sec_Approval",
+                                               "On_Hold",
+                                               "Billing_Option",
+                                               "Multiplier_Number",
+                                               "Rate_Overridden",
+                                               "Reimburse",
+                                               "Hours",
+                                               "Rate",
+                                               "Amount",
+                                               "Multiplier_Factor",
+                                               "Exp_Markup_Percent",
+                                               "Exp_Markup_Amount",
+                                               "Description"};
+    EXPECT_EQ(entries.names, expected);
+    EXPECT_EQ(entries.types[3], "Date");
+    EXPECT_EQ(entries.types[12], "Currency");
+    EXPECT_EQ(databases.options().Customer_Label(), "Customer");
+    EXPECT_EQ(store.durability(databases.handle(Db::kEntries)), Durability::kSynced);
+}
+
+TEST_F(DatabasesTest, AnyMissingReferenceDatabaseLeavesEntriesUntouched) {
+    for (Db missing : kCompanyReferenceDatabases) {
+        MemoryRecordStore fresh;
+        auto abc = testdata::SmallCompany("ABC", "Abbott Consulting");
+        fixtures::WriteCompanyList(fresh, kFolder, {abc});
+        fixtures::WriteCompany(fresh, kFolder, abc);
+        fresh.DeleteDatabase(*Databases(fresh, kFolder).PathOf(missing, "ABC"), 0, 0);
+
+        Databases db(fresh, kFolder);
+        EXPECT_FALSE(db.StartupOpen()) << Prefix(missing);
+        EXPECT_FALSE(db.companyDatabasesOpen());
+        EXPECT_FALSE(fresh.Exists(Path("ABCEntries-Hrvl"))) << Prefix(missing);
+        EXPECT_EQ(db.handle(Db::kEntries), 0);
+    }
+}
+
+TEST_F(DatabasesTest, HostileCompanyCodeOpensAndCreatesNothing) {
+    auto evil = testdata::SmallCompany("ABC", "Abbott Consulting");
+    fixtures::WriteCompanyList(store, kFolder, {evil});
+    fixtures::WriteCompany(store, kFolder, evil);
+    databases.setCurrentCompany("../ABC");
+    EXPECT_FALSE(databases.StartupOpen());
+    EXPECT_FALSE(databases.CreateEntries());
+    EXPECT_FALSE(store.Exists("/ABCEntries-Hrvl"));
+    EXPECT_FALSE(store.Exists(Path("../ABCEntries-Hrvl")));
+}
+
+TEST_F(DatabasesTest, CloseAllKeepsTheGlobalDatabasesUnlessSyncingOrDeleting) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    databases.CloseAll();
+    EXPECT_EQ(store.OpenHandleCount(), 2);
+    databases.SyncInProgress = true;
+    databases.CloseAll();
+    EXPECT_EQ(store.OpenHandleCount(), 0);
+    EXPECT_EQ(databases.handle(Db::kGlobalOptions), 0);
+}
+
+TEST_F(DatabasesTest, EmployeeAndCompanyNamesAreReadByPosition) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    EXPECT_EQ(databases.CompanyCodes(), (std::vector<std::string>{"ABC", "XYZ"}));
+    EXPECT_EQ(databases.CompanyName("XYZ"), "Xylo Services");
+    EXPECT_EQ(databases.CompanyName("NOPE"), "");
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    databases.LoadEmployee();
+    EXPECT_EQ(databases.employee().number, "007");
+    EXPECT_EQ(databases.employee().Billing_Authority, "3");
+    EXPECT_EQ(databases.employee().rate, Currency{950000});
+}
+
+TEST_F(DatabasesTest, EntriesRoundTripThroughTheRecordStructure) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    EntryRecord entry;
+    entry.Customer_Number = "01ACME";
+    entry.Date = DateTime::FromCivil(2024, 3, 5);
+    entry.Hours = {15000};
+    entry.Description = "Pump survey";
+    ASSERT_TRUE(databases.AddEntry(entry));
+    store.MoveFirst(databases.handle(Db::kEntries));
+    EntryRecord back;
+    ASSERT_TRUE(databases.ReadEntry(back));
+    EXPECT_EQ(back, entry);
+}
+
+TEST(Records, AStructureOfTheWrongShapeIsAClearError) {
+    RecordStruct fields = EntryRecord{}.ToStruct();
+    fields[3] = std::string("not a date");
+    EXPECT_THROW(EntryRecord::FromStruct(fields), StoreError);
+    fields.pop_back();
+    EXPECT_THROW(EntryRecord::FromStruct(fields), StoreError);
+}
+
+}  // namespace
+}  // namespace horavel::store
