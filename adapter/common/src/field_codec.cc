@@ -29,9 +29,10 @@ Result<Unsigned> ReadBigEndian(ByteView bytes, size_t& pos) {
 template <typename Unsigned>
 Status WriteBigEndian(Bytes& bytes, size_t& pos, Unsigned value) {
     if (!Fits(bytes.size(), pos, sizeof(Unsigned))) return errors::SubscriptOutOfRange();
+    uint64_t rest = value;
     for (size_t i = sizeof(Unsigned); i-- > 0;) {
-        bytes[pos + i] = static_cast<uint8_t>(value & 0xFF);
-        value >>= 8;
+        bytes[pos + i] = static_cast<uint8_t>(rest & 0xFF);
+        rest >>= 8;
     }
     pos += sizeof(Unsigned);
     return Status::Ok();

@@ -1,1 +1,137 @@
+#include "horavel/codec/field_codec.h"
+
 #include <gtest/gtest.h>
+
+#include "horavel/codec/errors.h"
+#include "test_support.h"
+
+namespace horavel::codec {
+namespace {
+
+using testing::ErrorNumber;
+using testing::Hex;
+
+TEST(FieldCodec, NumbersAreBigEndianAndAdvanceThePosition) {
+    Bytes bytes(22, 0);
+    size_t pos = 0;
+    ASSERT_TRUE(WriteLong(bytes, pos, 1).ok());
+    ASSERT_TRUE(WriteInteger(bytes, pos, -2).ok());
+    ASSERT_TRUE(WriteCurrency(bytes, pos, Currency{15000}).ok());
+    ASSERT_TRUE(WriteDouble(bytes, pos, 1.0).ok());
+    EXPECT_EQ(pos, 22u);
+    EXPECT_EQ(bytes, Hex({0x00, 0x00, 0x00, 0x01, 0xFF, 0xFE, 0, 0, 0, 0, 0,
+                          0,    0x3A, 0x98, 0x3F, 0xF0, 0,    0, 0, 0, 0, 0}));
+
+    pos = 0;
+    EXPECT_EQ(ReadLong(bytes, pos).value(), 1);
+    EXPECT_EQ(ReadInteger(bytes, pos).value(), -2);
+    EXPECT_EQ(ReadCurrency(bytes, pos).value(), Currency{15000});
+    EXPECT_EQ(ReadDouble(bytes, pos).value(), 1.0);
+    EXPECT_EQ(pos, 22u);
+}
+
+TEST(FieldCodec, DatesUseTheTwoRangeSecondsEncoding) {
+    const struct {
+        DateTime date;
+        uint32_t stored;
+    } cases[] = {
+        {DateTime::FromCivil(1904, 1, 1), 0x00000000},
+        {DateTime::FromCivil(1972, 1, 1), 0x7FE81780},
+        {DateTime::FromCivil(2000, 1, 1), 0xB492F400},
+        {DateTime::FromCivil(1972, 1, 1, 0, 0, 1), 0x7FE81781},
+        {DateTime::FromCivil(2040, 2, 6, 6, 28, 15), 0xFFFFFFFF},
+        {DateTime::FromCivil(2009, 6, 15, 17, 30, 45), 0xC65C35C5},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes(4, 0);
+        size_t pos = 0;
+        ASSERT_TRUE(WriteDate(bytes, pos, c.date).ok());
+        EXPECT_EQ(bytes,
+                  Hex({static_cast<int>(c.stored >> 24), static_cast<int>(c.stored >> 16 & 0xFF),
+                       static_cast<int>(c.stored >> 8 & 0xFF), static_cast<int>(c.stored & 0xFF)}));
+        pos = 0;
+        EXPECT_EQ(ReadDate(bytes, pos).value(), c.date);
+        EXPECT_EQ(pos, 4u);
+    }
+}
+
+TEST(FieldCodec, DatesBefore1904AreStoredAsTwosComplement) {
+    // Serial 0 lies 1462 days before 1904; it is stored, and decodes as written: the negative
+    // count read back is taken as an unsigned one.
+    const DateTime serialZero{0};
+    auto stored = EncodeDateSeconds(serialZero);
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value(), static_cast<uint32_t>(-1462 * 86400));
+    EXPECT_EQ(DecodeDateSeconds(stored.value()),
+              DateTime{26299LL * 86400 + (4294967296LL - 1462 * 86400 - 2145916800LL)});
+}
+
+TEST(FieldCodec, DatesOutsideTheThirtyTwoBitRangeOverflow) {
+    EXPECT_EQ(ErrorNumber(EncodeDateSeconds(DateTime::FromCivil(2040, 2, 6, 6, 28, 16))),
+              kOverflow);
+    EXPECT_EQ(ErrorNumber(EncodeDateSeconds(DateTime::FromCivil(1800, 1, 1))), kOverflow);
+    Bytes bytes(4, 0);
+    size_t pos = 0;
+    EXPECT_EQ(WriteDate(bytes, pos, DateTime::FromCivil(2100, 1, 1)).error().number, kOverflow);
+    EXPECT_EQ(pos, 0u);
+}
+
+TEST(FieldCodec, StringsEndWithAZeroByteInTheCodePage) {
+    const struct {
+        std::string text;
+        Bytes bytes;
+    } cases[] = {
+        {"AB", Hex({0x41, 0x42, 0x00})},
+        {"", Hex({0x00})},
+        {"\xC3\xA9\xE2\x82\xAC", Hex({0xE9, 0x80, 0x00})},  // é€
+    };
+    for (const auto& c : cases) {
+        Bytes bytes(c.bytes.size(), 0xAA);
+        size_t pos = 0;
+        ASSERT_TRUE(WriteString(bytes, pos, c.text).ok());
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_EQ(pos, c.bytes.size());
+        pos = 0;
+        EXPECT_EQ(ReadString(bytes, pos).value(), c.text);
+        EXPECT_EQ(pos, c.bytes.size());
+    }
+}
+
+TEST(FieldCodec, BooleansAreOneByte) {
+    Bytes bytes(2, 0x55);
+    size_t pos = 0;
+    ASSERT_TRUE(WriteBoolean(bytes, pos, true).ok());
+    ASSERT_TRUE(WriteBoolean(bytes, pos, false).ok());
+    EXPECT_EQ(bytes, Hex({0xFF, 0x00}));
+    const Bytes one = Hex({0x01});
+    pos = 0;
+    EXPECT_TRUE(ReadBoolean(one, pos).value());
+}
+
+TEST(FieldCodec, ReadersNeverReadPastTheEnd) {
+    const Bytes three = Hex({1, 2, 3});
+    size_t pos = 0;
+    EXPECT_EQ(ErrorNumber(ReadLong(three, pos)), kSubscriptOutOfRange);
+    EXPECT_EQ(pos, 0u);
+    pos = 2;
+    EXPECT_EQ(ErrorNumber(ReadInteger(three, pos)), kSubscriptOutOfRange);
+    pos = 0;
+    EXPECT_EQ(ErrorNumber(ReadString(three, pos)), kSubscriptOutOfRange);  // no terminator
+    pos = 3;
+    EXPECT_EQ(ErrorNumber(ReadBoolean(three, pos)), kSubscriptOutOfRange);
+    pos = 99;
+    EXPECT_EQ(ErrorNumber(ReadCurrency(three, pos)), kSubscriptOutOfRange);
+    EXPECT_EQ(ErrorNumber(ReadString(three, pos)), kSubscriptOutOfRange);
+}
+
+TEST(FieldCodec, WritersNeverWritePastTheEnd) {
+    Bytes two(2, 0);
+    size_t pos = 0;
+    EXPECT_EQ(WriteLong(two, pos, 1).error().number, kSubscriptOutOfRange);
+    EXPECT_EQ(WriteString(two, pos, "AB").error().number, kSubscriptOutOfRange);
+    EXPECT_EQ(pos, 0u);
+    EXPECT_EQ(two, Hex({0, 0}));
+}
+
+}  // namespace
+}  // namespace horavel::codec
