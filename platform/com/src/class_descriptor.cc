@@ -1,0 +1,104 @@
+#include "horavel/com/class_descriptor.h"
+
+#include <stdexcept>
+
+#include "horavel/com/class_builder.h"
+#include "horavel/com/object.h"
+
+namespace horavel::com {
+namespace {
+
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+[[noreturn]] void Raise(int32_t number) {
+    throw Exception(StandardError(number));
+}
+
+Variant CallMethod(const MemberInfo& member, ObjectBase& self, std::span<Variant> args) {
+    if (args.size() > member.params.size() || args.size() < member.required) {
+        Raise(kWrongArgumentCount);
+    }
+    for (size_t i = 0; i < member.required; ++i) {
+        if (args[i].IsMissing()) Raise(kArgumentNotOptional);
+    }
+    return member.call(self, args);
+}
+
+}  // namespace
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::string NormalizeClsid(std::string_view text) {
+    static constexpr std::string_view kShape = "{xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}";
+    if (text.size() != kShape.size()) return {};
+    std::string normalized(text);
+    for (size_t i = 0; i < kShape.size(); ++i) {
+        if (kShape[i] == 'x') {
+            if (!IsHex(text[i])) return {};
+            if (text[i] >= 'a' && text[i] <= 'f') normalized[i] = char(text[i] - 'a' + 'A');
+        } else if (text[i] != kShape[i]) {
+            return {};
+        }
+    }
+    return normalized;
+}
+
+const MemberInfo* ClassDescriptor::Find(std::string_view name) const {
+    auto found = index_.find(LowerCase(name));
+    return found == index_.end() ? nullptr : &members_[found->second];
+}
+
+Variant ClassDescriptor::Invoke(ObjectBase& self, std::string_view name, uint32_t kind,
+                                std::span<Variant> args) const {
+    try {
+        const MemberInfo* member = Find(name);
+        if (!member) Raise(kMemberNotFound);
+        const bool property = member->kind == MemberKind::kProperty;
+        switch (kind) {
+            case HV_INVOKE_GET:
+                if (!property) return CallMethod(*member, self, args);
+                if (!args.empty()) Raise(kWrongArgumentCount);
+                return member->get(self);
+            case HV_INVOKE_PUT:
+                if (!property || !member->writable || args.size() != 1) {
+                    Raise(kWrongArgumentCount);
+                }
+                if (args[0].IsMissing()) Raise(kArgumentNotOptional);
+                member->put(self, args[0]);
+                return Variant();
+            case HV_INVOKE_CALL:
+                if (!property) return CallMethod(*member, self, args);
+                if (!args.empty()) Raise(kWrongArgumentCount);
+                return member->get(self);
+            default:
+                Raise(kInvalidProcedureCall);
+        }
+    } catch (Exception& raised) {
+        if (!raised.error().source.empty()) throw;
+        Error named = raised.error();
+        named.source = source();
+        throw Exception(std::move(named));
+    }
+}
+
+ObjectRef ClassDescriptor::CreateInstance() const {
+    if (!create_) throw Exception(StandardError(kCannotCreateObject, source()));
+    return create_();
+}
+
+namespace detail {
+
+void ThrowDeclarationError(const std::string& member, const std::string& problem) {
+    throw std::logic_error("class declaration, " + member + ": " + problem);
+}
+
+}  // namespace detail
+}  // namespace horavel::com
