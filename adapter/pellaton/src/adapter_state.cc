@@ -1,0 +1,77 @@
+#include "adapter_state.h"
+
+#include <exception>
+
+#include "horavel/codec/record_codec.h"
+#include "store/record_store.h"
+
+namespace horavel::pellaton {
+namespace {
+
+// Any exception a body lets out, as the automation error it stands for.
+com::Error AsAutomationError(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const com::Exception& e) {
+        return e.error();
+    } catch (const store::StoreError& e) {
+        return {e.number(), "RecordStore", e.what()};
+    } catch (const std::bad_alloc&) {
+        return com::StandardError(com::kOutOfMemory, kLibrarySource);
+    } catch (const std::exception& e) {
+        return {com::kInternalError, kLibrarySource, e.what()};
+    }
+}
+
+}  // namespace
+
+void AdapterState::DefaultDelimiter() {
+    if (gbytPvxDelimiter == 0) gbytPvxDelimiter = codec::kDefaultPvxDelimiter;
+}
+
+void Raise(const codec::Error& error) {
+    Raise(error.number, error.source.empty() ? kLibrarySource : error.source, error.description);
+}
+
+void Raise(int32_t number, std::string source, std::string description) {
+    throw com::Exception(number, std::move(source), std::move(description));
+}
+
+template <typename R>
+R Guarded(AdapterState& state, const std::function<R()>& body,
+          const std::function<R(const com::Error&)>& trapped) {
+    com::Error error;
+    try {
+        return body();
+    } catch (...) {
+        error = AsAutomationError(std::current_exception());
+    }
+    if (state.gboolDebug) throw com::Exception(error);
+    state.gstrErrMsg = error.description;
+    state.gStrSource = error.source;
+    return trapped(error);
+}
+
+template int32_t Guarded(AdapterState&, const std::function<int32_t()>&,
+                         const std::function<int32_t(const com::Error&)>&);
+template std::string Guarded(AdapterState&, const std::function<std::string()>&,
+                             const std::function<std::string(const com::Error&)>&);
+
+int32_t GuardedLong(AdapterState& state, const std::function<int32_t()>& body) {
+    return Guarded<int32_t>(state, body, [](const com::Error& e) { return e.number; });
+}
+
+std::string GuardedText(AdapterState& state, const std::function<std::string()>& body) {
+    return Guarded<std::string>(state, body,
+                                [](const com::Error& e) { return std::to_string(e.number); });
+}
+
+void Unguarded(const std::function<void()>& body) {
+    try {
+        body();
+    } catch (...) {
+        throw com::Exception(AsAutomationError(std::current_exception()));
+    }
+}
+
+}  // namespace horavel::pellaton
