@@ -1,0 +1,53 @@
+#pragma once
+// One open database: its file, its journal (which is also its lock) and its records.
+
+#include <memory>
+#include <string>
+
+#include "database_paths.h"
+#include "horavel/codec/result.h"
+#include "journal.h"
+#include "record_table.h"
+
+namespace horavel::store {
+
+class Database {
+  public:
+    // nullptr (and no error) when there is no such database, when the path is refused, or
+    // when another handle or process has it open. An error when its files are damaged.
+    static codec::Result<std::unique_ptr<Database>> Open(const std::string& path);
+    // nullptr when the path is refused, the database already exists or is open elsewhere.
+    static codec::Result<std::unique_ptr<Database>> Create(const std::string& path, uint32_t type,
+                                                           uint32_t creator);
+    // False when there is no such database or it is open; an error when removing fails.
+    static codec::Result<bool> Delete(const std::string& path);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    RecordTable& table() { return *table_; }
+    const DatabasePaths& paths() const { return paths_; }
+
+    // Synced: every commit is on stable storage when Commit returns. Batched: it survives the
+    // process being killed, and reaches stable storage at Close.
+    codec::Status SetSynced(bool synced);
+    // Writes the commit to the journal, then applies it. On failure nothing changes.
+    codec::Result<uint32_t> Commit(const JournalCommit& commit);
+    // Folds the journal into the file and releases the database.
+    codec::Status Close();
+
+  private:
+    Database(DatabasePaths paths, int lockFd);
+    static codec::Result<std::unique_ptr<Database>> Lock(const std::string& path, bool create);
+    codec::Status Recover(codec::Bytes journalBytes);
+    codec::Status Fold();
+
+    DatabasePaths paths_;
+    int fd_ = -1;  // the journal, locked for as long as this object lives
+    JournalFile journal_;
+    std::unique_ptr<RecordTable> table_;
+    bool synced_ = true;
+};
+
+}  // namespace horavel::store

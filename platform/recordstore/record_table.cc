@@ -1,0 +1,345 @@
+#include "record_table.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+
+#include "store_errors.h"
+
+namespace horavel::store {
+namespace {
+
+constexpr size_t kCachedOrders = 3;
+// Finds on a field without an index scan the records; after this many, the field gets one.
+constexpr int kScansBeforeIndex = 1;
+
+codec::Error Damaged(const std::string& what) {
+    return StoreFailure(kErrorDamagedDatabase, "damaged database file: " + what);
+}
+
+}  // namespace
+
+codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(Bytes file) {
+    std::unique_ptr<RecordTable> table(new RecordTable);
+    table->base_ = std::move(file);
+    auto parsed = pdb::ParsePdb(table->base_);
+    if (!parsed) return parsed.error();
+    const pdb::PdbContents& contents = parsed.value();
+    if (contents.header.IsResourceDatabase())
+        return Damaged("it is a resource database, not a record database");
+    table->header_ = contents.header;
+    table->sortInfo_.assign(contents.sortInfo.begin(), contents.sortInfo.end());
+    if (!contents.appInfo.empty()) {
+        if (auto ok = table->SetTable(contents.appInfo); !ok)
+            return Damaged("its table definition does not read: " + ok.error().description);
+    }
+
+    const size_t count = contents.entries.size();
+    table->slots_.resize(count);
+    table->ids_.reserve(count);
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        const pdb::PdbEntry& entry = contents.entries[i];
+        Slot& slot = table->slots_[i];
+        slot.offset = static_cast<uint32_t>(entry.data.data() - table->base_.data());
+        slot.length = static_cast<uint32_t>(entry.data.size());
+        slot.uniqueId = entry.uniqueId;
+        slot.attributes = entry.attributes;
+        if (!table->layout_.Fits(entry.data))
+            return Damaged("record " + std::to_string(i) + " does not hold the table's fields");
+        table->ids_.emplace_back(entry.uniqueId, static_cast<uint32_t>(i));
+        order[i] = static_cast<uint32_t>(i);
+    }
+    std::sort(table->ids_.begin(), table->ids_.end());
+    for (size_t i = 1; i < table->ids_.size(); ++i)
+        if (table->ids_[i].first == table->ids_[i - 1].first)
+            return Damaged("two records share the unique id " +
+                           std::to_string(table->ids_[i].first));
+    table->fileOrder_.sequence.Assign(order);
+    return table;
+}
+
+std::unique_ptr<RecordTable> RecordTable::Empty(const pdb::PdbHeader& header) {
+    std::unique_ptr<RecordTable> table(new RecordTable);
+    table->header_ = header;
+    return table;
+}
+
+codec::Status RecordTable::SetTable(ByteView appInfo) {
+    auto schema = codec::ReadSchemaBlock(appInfo);
+    if (!schema) return schema.error();
+    appInfo_.assign(appInfo.begin(), appInfo.end());
+    schema_ = std::move(schema).value();
+    layout_ = FieldLayout(schema_);
+    hasTable_ = true;
+    unindexedFinds_.assign(schema_.fields.size(), 0);
+    return {};
+}
+
+ByteView RecordTable::RecordBytes(uint32_t slot) const {
+    const Slot& s = slots_[slot];
+    const Bytes& home = s.inArena ? arena_ : base_;
+    return ByteView(home).subspan(s.offset, s.length);
+}
+
+std::optional<uint32_t> RecordTable::SlotOfId(uint32_t uniqueId) const {
+    const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::make_pair(uniqueId, 0u));
+    if (it == ids_.end() || it->first != uniqueId) return std::nullopt;
+    return it->second;
+}
+
+uint32_t RecordTable::NextUniqueId() const {
+    const uint32_t seed = std::max<uint32_t>(header_.uniqueIdSeed, 1);
+    const uint32_t afterLast = ids_.empty() ? 1 : ids_.back().first + 1;
+    const uint32_t next = std::max(seed, afterLast);
+    if (next <= pdb::kMaxUniqueId) return next;
+    // The ids ran out at the top: take the first gap from below.
+    uint32_t candidate = 1;
+    for (const auto& [id, slot] : ids_) {
+        if (id > candidate) return candidate;
+        candidate = id + 1;
+    }
+    return candidate <= pdb::kMaxUniqueId ? candidate : 0;
+}
+
+codec::Status RecordTable::Check(const JournalCommit& commit) const {
+    switch (commit.kind) {
+        case journal::kPut:
+            if (commit.uniqueId == 0 || commit.uniqueId > pdb::kMaxUniqueId)
+                return StoreFailure(kErrorDamagedJournal, "a unique id outside 24 bits");
+            if (!hasTable_) return StoreFailure(kErrorNoTable, "the database has no table yet");
+            if (!layout_.Fits(commit.bytes))
+                return StoreFailure(kErrorStructureMismatch,
+                                    "the record does not hold the table's fields");
+            if (!SlotOfId(commit.uniqueId) && Count() >= pdb::kMaxEntries)
+                return StoreFailure(kErrorDatabaseFull,
+                                    "the database already holds 65,535 records, its limit");
+            return {};
+        case journal::kDelete:
+            if (!SlotOfId(commit.uniqueId))
+                return StoreFailure(kErrorNoCurrentRecord, "no record has that unique id");
+            return {};
+        case journal::kTable:
+            if (hasTable_)
+                return StoreFailure(kErrorTableExists, "the database already has a table");
+            if (auto schema = codec::ReadSchemaBlock(commit.bytes); !schema) return schema.error();
+            return {};
+    }
+    return StoreFailure(kErrorDamagedJournal, "an unknown kind of commit");
+}
+
+uint32_t RecordTable::Apply(const JournalCommit& commit) {
+    assert(Check(commit).ok());
+    switch (commit.kind) {
+        case journal::kPut: {
+            const auto existing = SlotOfId(commit.uniqueId);
+            const auto slot = existing ? *existing : static_cast<uint32_t>(slots_.size());
+            if (existing) {
+                RemoveFromOrders(slot, false);
+            } else {
+                slots_.emplace_back();
+                ids_.insert(std::upper_bound(ids_.begin(), ids_.end(),
+                                             std::make_pair(commit.uniqueId, slot)),
+                            {commit.uniqueId, slot});
+            }
+            Slot& s = slots_[slot];
+            s.offset = static_cast<uint32_t>(arena_.size());
+            s.length = static_cast<uint32_t>(commit.bytes.size());
+            s.inArena = true;
+            s.uniqueId = commit.uniqueId;
+            s.attributes = commit.attributes;
+            arena_.insert(arena_.end(), commit.bytes.begin(), commit.bytes.end());
+            header_.uniqueIdSeed = std::max(header_.uniqueIdSeed, commit.uniqueId + 1);
+            InsertIntoOrders(slot, !existing);
+            return slot;
+        }
+        case journal::kDelete: {
+            const uint32_t slot = *SlotOfId(commit.uniqueId);
+            RemoveFromOrders(slot, true);
+            ids_.erase(
+                std::lower_bound(ids_.begin(), ids_.end(), std::make_pair(commit.uniqueId, 0u)));
+            slots_[slot] = Slot{};
+            return 0;
+        }
+        case journal::kTable: {
+            [[maybe_unused]] auto ok = SetTable(commit.bytes);
+            assert(ok.ok());
+            return 0;
+        }
+    }
+    return 0;
+}
+
+bool RecordTable::Less(const Order& order, uint32_t a, uint32_t b) const {
+    for (const int32_t field : order.fields) {
+        const int c = CompareField(layout_.type(field), Field(a, field), Field(b, field));
+        if (c != 0) return c < 0;
+    }
+    return a < b;
+}
+
+void RecordTable::Build(Order& order) const {
+    std::vector<uint32_t> slots;
+    slots.reserve(Count());
+    fileOrder_.sequence.ForEach([&](uint32_t slot) { slots.push_back(slot); });
+    if (!order.fields.empty()) {
+        // Sort by a 64-bit summary of the first field, falling back to whole fields on ties.
+        const int32_t first = order.fields.front();
+        const int32_t type = layout_.type(first);
+        std::vector<std::pair<uint64_t, uint32_t>> keyed;
+        keyed.reserve(slots.size());
+        for (const uint32_t slot : slots)
+            keyed.emplace_back(FieldPrefix(type, Field(slot, first)), slot);
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
+            if (x.first != y.first) return x.first < y.first;
+            return Less(order, x.second, y.second);
+        });
+        for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].second;
+    }
+    order.sequence.Assign(slots);
+}
+
+RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
+    if (fields.empty()) return fileOrder_;
+    for (auto& order : sorted_) {
+        if (order->fields == fields) {
+            order->lastUse = ++useClock_;
+            return *order;
+        }
+    }
+    if (sorted_.size() >= kCachedOrders) {
+        auto victim =
+            std::min_element(sorted_.begin(), sorted_.end(), [&](const auto& a, const auto& b) {
+                if (a.get() == current_) return false;
+                if (b.get() == current_) return true;
+                return a->lastUse < b->lastUse;
+            });
+        sorted_.erase(victim);
+    }
+    auto order = std::make_unique<Order>();
+    order->fields = fields;
+    order->lastUse = ++useClock_;
+    Build(*order);
+    sorted_.push_back(std::move(order));
+    return *sorted_.back();
+}
+
+void RecordTable::SetOrder(const std::vector<int32_t>& fields) {
+    current_ = &OrderOf(fields);
+}
+
+size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
+    const size_t position =
+        order.sequence.LowerBound([&](uint32_t other) { return Less(order, other, slot); });
+    assert(position < order.sequence.size() && order.sequence.At(position) == slot);
+    return position;
+}
+
+void RecordTable::InsertIntoOrders(uint32_t slot, bool fileOrderToo) {
+    auto insert = [&](Order& order) {
+        const size_t at =
+            order.sequence.LowerBound([&](uint32_t other) { return Less(order, other, slot); });
+        order.sequence.Insert(at, slot);
+    };
+    if (fileOrderToo) insert(fileOrder_);
+    for (auto& order : sorted_) insert(*order);
+}
+
+void RecordTable::RemoveFromOrders(uint32_t slot, bool fileOrderToo) {
+    if (fileOrderToo) fileOrder_.sequence.Erase(Locate(fileOrder_, slot));
+    for (auto& order : sorted_) order->sequence.Erase(Locate(*order, slot));
+}
+
+FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
+    const size_t count = Count();
+    const int32_t type = layout_.type(field);
+    const auto encoded = EncodeKey(type, key);
+    if (!encoded) return {false, 0};  // no value of the field's type: nothing can match
+    const ByteView keyBytes(*encoded);
+    const FieldBytes keyField{true, keyBytes};
+    // Field 0 is the record's key: it matches whole and exactly. Text in other fields
+    // matches from its start, letters in either case.
+    const bool prefix = field != 0 && type == codec::kFieldString;
+    auto before = [&](uint32_t slot) {
+        return prefix ? CompareFoldedPrefix(Field(slot, field), keyBytes) < 0
+                      : CompareField(type, Field(slot, field), keyField) < 0;
+    };
+    auto matches = [&](uint32_t slot) {
+        const FieldBytes value = Field(slot, field);
+        if (prefix) return StartsWithFolded(value, keyBytes);
+        return value.present && value.bytes.size() == keyBytes.size() &&
+               std::equal(keyBytes.begin(), keyBytes.end(), value.bytes.begin());
+    };
+    // On a miss the cursor stands on the last record before the key (see record_store.h).
+    auto miss = [&](size_t lowerBound) {
+        return FindOutcome{false, count == 0 ? 0 : lowerBound > 0 ? lowerBound - 1 : 0};
+    };
+
+    if (!current_->fields.empty() && current_->fields.front() == field) {
+        const size_t at = current_->sequence.LowerBound(before);
+        if (at < count && matches(current_->sequence.At(at))) return {true, at};
+        return miss(at);
+    }
+
+    const bool indexed = std::any_of(sorted_.begin(), sorted_.end(), [&](const auto& order) {
+        return order->fields == std::vector<int32_t>{field};
+    });
+    if (!indexed && unindexedFinds_[field] < kScansBeforeIndex) {
+        ++unindexedFinds_[field];
+        const size_t at = current_->sequence.FindIf(matches);
+        if (at < count) return {true, at};
+    }
+    Order* const current = current_;
+    const Order& index = OrderOf({field});
+    const size_t at = index.sequence.LowerBound(before);
+    std::optional<size_t> best;
+    for (size_t i = at; i < count && matches(index.sequence.At(i)); ++i) {
+        const size_t position = Locate(*current, index.sequence.At(i));
+        if (!best || position < *best) best = position;
+    }
+    if (best) return {true, *best};
+    if (count == 0) return {false, 0};
+    return {false, Locate(*current, index.sequence.At(at > 0 ? at - 1 : 0))};
+}
+
+codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,
+                                            uint32_t modificationDate) const {
+    pdb::PdbHeader header = header_;
+    header.modificationNumber = modificationNumber;
+    header.modificationDate = modificationDate;
+    header.uniqueIdSeed = std::max(header_.uniqueIdSeed, NextUniqueId());
+    std::vector<pdb::PdbEntry> entries;
+    entries.reserve(Count());
+    fileOrder_.sequence.ForEach([&](uint32_t slot) {
+        entries.push_back(
+            {slots_[slot].attributes, slots_[slot].uniqueId, 0, 0, RecordBytes(slot)});
+    });
+    return pdb::WritePdb(header, appInfo_, sortInfo_, entries);
+}
+
+void RecordTable::Adopt(Bytes file) {
+    auto parsed = pdb::ParsePdb(file);
+    assert(parsed.ok() && parsed.value().entries.size() == Count());
+    const auto& entries = parsed.value().entries;
+    header_ = parsed.value().header;
+    // Slots are renumbered in file order, so every order is remapped the same way.
+    std::vector<uint32_t> renumber(slots_.size(), 0);
+    std::vector<Slot> slots(entries.size());
+    size_t i = 0;
+    fileOrder_.sequence.ForEach([&](uint32_t slot) {
+        renumber[slot] = static_cast<uint32_t>(i);
+        slots[i] = slots_[slot];
+        slots[i].offset = static_cast<uint32_t>(entries[i].data.data() - file.data());
+        slots[i].inArena = false;
+        ++i;
+    });
+    auto map = [&](uint32_t slot) { return renumber[slot]; };
+    fileOrder_.sequence.Remap(map);
+    for (auto& order : sorted_) order->sequence.Remap(map);
+    for (auto& [id, slot] : ids_) slot = renumber[slot];
+    slots_ = std::move(slots);
+    base_ = std::move(file);
+    arena_ = Bytes();
+}
+
+}  // namespace horavel::store

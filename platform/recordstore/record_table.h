@@ -1,0 +1,107 @@
+#pragma once
+// The records of one open database, in memory: the file's bytes as read, the bytes of records
+// committed since, and the orders the records are walked and searched in.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "chunked_sequence.h"
+#include "field_order.h"
+#include "horavel/codec/result.h"
+#include "horavel/codec/schema.h"
+#include "journal.h"
+#include "pdb_file.h"
+
+namespace horavel::store {
+
+struct FindOutcome {
+    bool found = false;
+    size_t position = 0;  // in the current order; equal to the count when there is no record
+};
+
+class RecordTable {
+  public:
+    // Reads a database file, checking its structure, its table and every record against the
+    // table. Fails with a damaged-database error.
+    static codec::Result<std::unique_ptr<RecordTable>> Load(Bytes file);
+    static std::unique_ptr<RecordTable> Empty(const pdb::PdbHeader& header);
+
+    const pdb::PdbHeader& header() const { return header_; }
+    bool hasTable() const { return hasTable_; }
+    const codec::SchemaBlock& schema() const { return schema_; }
+    const FieldLayout& layout() const { return layout_; }
+
+    size_t Count() const { return fileOrder_.sequence.size(); }
+    size_t FileSize() const { return base_.size(); }
+    ByteView RecordBytes(uint32_t slot) const;
+    uint8_t Attributes(uint32_t slot) const { return slots_[slot].attributes; }
+    uint32_t UniqueId(uint32_t slot) const { return slots_[slot].uniqueId; }
+    std::optional<uint32_t> SlotOfId(uint32_t uniqueId) const;
+    // An id no record has; 0 when all 2^24 - 1 are taken.
+    uint32_t NextUniqueId() const;
+
+    // Checks a commit against the table without applying it.
+    codec::Status Check(const JournalCommit& commit) const;
+    // Applies a checked commit; returns the slot of the record put (or 0 for others).
+    uint32_t Apply(const JournalCommit& commit);
+
+    // Orders. Fields empty: the file order.
+    void SetOrder(const std::vector<int32_t>& fields);
+    const std::vector<int32_t>& OrderFields() const { return current_->fields; }
+    uint32_t SlotAt(size_t position) const { return current_->sequence.At(position); }
+    size_t PositionOf(uint32_t slot) const { return Locate(*current_, slot); }
+    FindOutcome Find(int32_t field, std::string_view key);
+
+    // The file as it stands now, with the given modification number.
+    codec::Result<Bytes> Serialize(uint32_t modificationNumber, uint32_t modificationDate) const;
+    // Takes the bytes Serialize gave (now on disk) as the records' home.
+    void Adopt(Bytes file);
+
+  private:
+    struct Slot {
+        uint32_t offset = 0;
+        uint32_t length = 0;
+        uint32_t uniqueId = 0;
+        uint8_t attributes = 0;
+        bool inArena = false;
+    };
+    struct Order {
+        std::vector<int32_t> fields;
+        ChunkedSequence sequence;
+        uint64_t lastUse = 0;
+    };
+
+    RecordTable() = default;
+    codec::Status SetTable(ByteView appInfo);
+    bool Less(const Order& order, uint32_t a, uint32_t b) const;
+    void Build(Order& order) const;
+    Order& OrderOf(const std::vector<int32_t>& fields);
+    size_t Locate(const Order& order, uint32_t slot) const;
+    void InsertIntoOrders(uint32_t slot, bool fileOrderToo);
+    void RemoveFromOrders(uint32_t slot, bool fileOrderToo);
+    FieldBytes Field(uint32_t slot, int32_t field) const {
+        return layout_.Read(RecordBytes(slot), field);
+    }
+
+    Bytes base_;   // the file as read or last written
+    Bytes arena_;  // bytes of records committed since
+    std::vector<Slot> slots_;
+    std::vector<std::pair<uint32_t, uint32_t>> ids_;  // (unique id, slot), by unique id
+    pdb::PdbHeader header_;
+    Bytes appInfo_;
+    Bytes sortInfo_;
+    bool hasTable_ = false;
+    codec::SchemaBlock schema_;
+    FieldLayout layout_;
+
+    Order fileOrder_;
+    std::vector<std::unique_ptr<Order>> sorted_;  // a few recently used sorted orders
+    Order* current_ = &fileOrder_;
+    std::vector<int> unindexedFinds_;  // per field: finds answered by scanning
+    uint64_t useClock_ = 0;
+};
+
+}  // namespace horavel::store
