@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Lays out a demo installation from a build: a MAS installation folder whose ProvideX client is
+# the sync-program stand-in, a data folder with mas90.ini pointing at it, and a component
+# registry with Pellatonlib registered. Then runs one synchronisation so the data folder holds
+# the demo companies. Prints the variables to export for the desktop program.
+#
+#   scripts/lay-out-demo.sh BUILD_DIR DEMO_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+mkdir -p "$2"
+demo=$(cd "$2" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+mas="$demo/MAS 90"
+data="$demo/Time Entry"
+export HORAVEL_COM_REGISTRY="$demo/com-registry.json"
+
+mkdir -p "$mas/soa" "$mas/Home" "$mas/launcher" "$mas/qr" "$mas/dorivo" "$data"
+: > "$mas/soa/startup.m4p"
+: > "$mas/qr/qr_startup.m4p"
+printf '[Active Server]\r\nDEMOSERVER;10000;\r\n' > "$mas/launcher/sota.ini"
+cp "$build/platform/pvxclient/pvxwin32" "$mas/Home/pvxwin32.exe"
+cp "$root/platform/pvxclient/demo/reference.json" "$mas/dorivo/reference.json"
+
+args="\"$mas/launcher/sota.ini\" \"$mas/qr/qr_startup.m4p\" -ARG RUN_DIRECT UION * DORIVO"
+printf '%s\r\n%s\r\n' "$mas" "$args" > "$data/mas90.ini"
+
+"$build/platform/com/host/comhost" register "$build/adapter/pellaton/Pellatonlib.so" >/dev/null
+
+# The first synchronisation, exactly as the desktop program would start it.
+(cd "$mas/Home" && ./pvxwin32.exe -hd "$mas/launcher/sota.ini" "$mas/qr/qr_startup.m4p" \
+    -ARG RUN_DIRECT UION '*' DORIVO "${data// /*}") >/dev/null
+
+echo "export HORAVEL_HOME=\"$data\" HORAVEL_COM_REGISTRY=\"$HORAVEL_COM_REGISTRY\""
