@@ -1,0 +1,32 @@
+// horavel: the desktop time-and-expense entry program.
+
+#include <QApplication>
+
+#include "app/rules/read_only_entry_editor.h"
+#include "app/widgets/message_boxes.h"
+#include "app/widgets/qt_shell.h"
+
+int main(int argc, char** argv) {
+    using namespace horavel::app;
+    QApplication application(argc, argv);
+    application.setApplicationName("horavel");
+    // The program ends when its main window ends, not whenever no window is up: a restart
+    // removes the window before it creates the next one.
+    application.setQuitOnLastWindowClosed(false);
+
+    // The data folder: HORAVEL_HOME, or the folder of the executable.
+    const QByteArray home = qgetenv("HORAVEL_HOME");
+    const std::string folder =
+        home.isEmpty() ? QCoreApplication::applicationDirPath().toStdString() : home.toStdString();
+
+    QtMessageService messages;
+    SystemClock clock;
+    QtShell shell;
+    AbsentSecondaryWindows secondary;
+    Program program(horavel::store::RecordStore::Instance(), folder, shell, messages, clock,
+                    secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
+                        return std::make_unique<ReadOnlyEntryEditor>(std::move(context));
+                    });
+    if (!program.Startup()) return 0;
+    return application.exec();
+}

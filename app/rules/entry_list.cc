@@ -1,0 +1,245 @@
+#include "app/rules/entry_list.h"
+
+#include <algorithm>
+
+#include "app/rules/formats.h"
+
+namespace horavel::app {
+
+using store::Db;
+
+EntryList::EntryList(EntryListView& view, store::Databases& databases, MessageService& messages,
+                     const Clock& clock, SecondaryWindows& secondary, Frame& frame,
+                     const EditorFactory& makeEditor)
+    : view_(view),
+      databases_(databases),
+      messages_(messages),
+      clock_(clock),
+      secondary_(secondary),
+      frame_(frame),
+      editor_(
+          makeEditor(EditorContext{view, databases, state_, messages, clock, [this] { Load(); }})) {
+}
+
+void EntryList::Load(bool fromCompanyChange) {
+    try {
+        loadDate_ = clock_.Today();
+        sortColumn_ = -1;
+        ascending_ = true;
+        if (frame_.flags().NeedsSync) {
+            recordset_ = Recordset{Captions("Customer", "Project", "Activity"), {Row{}}, 0};
+            view_.ShowRecordset(recordset_);
+            view_.SetDate(loadDate_);
+            view_.SetEditAreaEnabled(false);
+            return;
+        }
+        databases_.SyncInProgress = false;
+        state_.Changed = false;
+        if (!fromCompanyChange) {
+            const std::vector<std::string> codes = databases_.CompanyCodes();
+            if (databases_.currentCompany().empty()) {
+                std::string last = databases_.LastCompany();
+                if (last.empty() && !codes.empty()) last = codes.front();
+                databases_.setCurrentCompany(last);
+            }
+            view_.SetCompanyList(codes, databases_.currentCompany());
+        }
+        if (shownCompany_ != databases_.currentCompany() || !databases_.companyDatabasesOpen()) {
+            ShowCompany();
+        }
+        editor_->BlankNewEntry();
+
+        auto filled = FillEntryList(databases_, filter_);
+        if (!filled) {
+            messages_.Tell("Application cannot create a recordset.", Icon::kCritical);
+            return;
+        }
+        recordset_ = std::move(*filled);
+        view_.ShowRecordset(recordset_);
+        view_.SetSelectionHighlight(recordset_.listed > 0);
+        view_.SelectRow(-1);
+        UpdateStatusBar();
+    } catch (const store::StoreError& e) {
+        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+    }
+}
+
+void EntryList::ShowCompany() {
+    if (!shownCompany_.empty()) databases_.CloseAll();
+    const std::string& company = databases_.currentCompany();
+    view_.SetText("lblCompanyName", databases_.CompanyName(company));
+    if (databases_.OpenCompanyDatabases()) {
+        const store::OptionSettings& options = databases_.options();
+        view_.SetText("lblCustomer", options.Customer_Label());
+        view_.SetText("lblProject", options.Project_Label());
+        view_.SetText("lblActivity", options.Activity_Label());
+        databases_.LoadEmployee();
+        view_.SetText("txtUser", databases_.employee().number);
+        view_.SetText("lblUserName", databases_.employee().name);
+    }
+    filter_ = {};
+    shownCompany_ = company;
+    editor_->SetUpForCompany();
+}
+
+void EntryList::UpdateStatusBar() {
+    view_.SetStatusPanel(1, FoundText(recordset_));
+    view_.SetStatusPanel(2, databases_.employee().number);
+    view_.SetStatusPanel(3, databases_.currentCompany());
+    view_.SetStatusPanel(4, FormatListDate(loadDate_));
+}
+
+void EntryList::ShowRecordPosition(int row) {
+    const int count = databases_.store().RecordCount(databases_.handle(Db::kEntries));
+    view_.SetStatusPanel(1, "Record " + std::to_string(row + 1) + " of " + std::to_string(count));
+    view_.SetStatusPanel(2, databases_.employee().number);
+    view_.SetStatusPanel(3, databases_.currentCompany());
+    view_.SetStatusPanel(4, FormatListDate(loadDate_));
+}
+
+void EntryList::SelectShownEntry() {
+    const auto row = state_.IsNew ? std::nullopt : recordset_.RowOf(state_.shownId);
+    view_.SelectRow(row.value_or(-1));
+}
+
+bool EntryList::SaveQuestionAllowsLeaving() {
+    if (!state_.Changed) return true;
+    switch (messages_.Ask(kSaveQuestion, Buttons::kYesNoCancel, Icon::kQuestion)) {
+        case Answer::kYes:
+            return editor_->SaveEntry();
+        case Answer::kNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EntryList::RowChosen(int row) {
+    if (frame_.flags().DialogOpen) return;
+    const auto id = recordset_.IdOf(row);
+    if (!id) return;
+    if (state_.Changed) {
+        const Answer answer = messages_.Ask(kSaveQuestion, Buttons::kYesNoCancel, Icon::kQuestion);
+        // Cancel keeps whatever is being edited -- a new entry too, which has no row to go
+        // back to -- so that a Cancel never throws work away.
+        if (answer == Answer::kCancel || (answer == Answer::kYes && !editor_->SaveEntry())) {
+            SelectShownEntry();
+            return;
+        }
+    }
+    try {
+        state_.IsNew = false;
+        if (!editor_->ShowEntry(*id)) return;
+        const int shownRow = recordset_.RowOf(*id).value_or(-1);
+        view_.SelectRow(shownRow);
+        ShowRecordPosition(shownRow);
+    } catch (const store::StoreError& e) {
+        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+    }
+}
+
+void EntryList::HeaderClicked(int column) {
+    if (recordset_.listed == 0 || column < 0 || column >= kColumnCount) return;
+    if (column != sortColumn_) {
+        if (sortColumn_ >= 0) view_.SetSortMark(sortColumn_, SortMark::kNone);
+        ascending_ = true;
+    } else {
+        ascending_ = !ascending_;
+    }
+    SortRows(recordset_, column, ascending_);
+    view_.ShowRecordset(recordset_);
+    view_.SetSelectionHighlight(true);
+    view_.SetSortMark(column, ascending_ ? SortMark::kUp : SortMark::kDown);
+    sortColumn_ = column;
+    if (!state_.IsNew) {
+        if (const auto row = recordset_.RowOf(state_.shownId)) {
+            view_.SelectRow(*row);
+            view_.ScrollRowToTop(std::max(*row - 1, 0));
+            ShowRecordPosition(*row);
+            return;
+        }
+    }
+    view_.SelectRow(-1);
+}
+
+void EntryList::CompanyBoxChosen() {
+    if (!companyTyping_) ChangeCompany();
+}
+
+void EntryList::CompanyBoxEnter() {
+    companyTyping_ = false;
+    ChangeCompany();
+}
+
+void EntryList::ChangeCompany() {
+    // The box is disabled while an entry has unsaved changes; a change arriving anyway must
+    // not drop that work.
+    if (state_.Changed || frame_.flags().NeedsSync) return;
+    databases_.setCurrentCompany(view_.CompanyBoxText());
+    Load(true);
+}
+
+void EntryList::Edited(const EditEvent& event) {
+    try {
+        editor_->Edited(event);
+    } catch (const store::StoreError& e) {
+        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+    }
+}
+
+void EntryList::RunModal(void (SecondaryWindows::*show)()) {
+    frame_.flags().DialogOpen = true;
+    (secondary_.*show)();
+    frame_.flags().DialogOpen = false;
+}
+
+void EntryList::ButtonClicked(std::string_view button) {
+    if (button == "cmdOK") {
+        editor_->SaveEntry();
+    } else if (button == "cmdUndo") {
+        editor_->UndoEntry();
+    } else if (button == "cmdDel") {
+        editor_->DeleteEntry();
+    } else if (button == "cmdHrsSumm") {
+        if (!SaveQuestionAllowsLeaving()) return;
+        Load();
+        RunModal(&SecondaryWindows::ShowHoursSummary);
+    } else if (button == "cmdTransFilter") {
+        if (!SaveQuestionAllowsLeaving()) return;
+        Load();
+        frame_.flags().DialogOpen = true;
+        const bool applied = secondary_.ShowTransactionFilter(filter_);
+        frame_.flags().DialogOpen = false;
+        if (applied) Load();
+    } else if (button == "cmdSync") {
+        if (!SaveQuestionAllowsLeaving()) return;
+        state_.Changed = false;
+        frame_.Synchronise();
+    }
+}
+
+void EntryList::MenuChosen(std::string_view menu) {
+    if (menu == "mnuConfigure") {
+        RunModal(&SecondaryWindows::ShowConfiguration);
+    } else if (menu == "mnuSync") {
+        RunModal(&SecondaryWindows::ShowSyncOptions);
+    } else if (menu == "mnuDeleteDatabases") {
+        frame_.DeleteDatabases();
+    }
+}
+
+bool EntryList::EscapePressed() {
+    if (!SaveQuestionAllowsLeaving()) return false;
+    state_.Changed = false;
+    return true;
+}
+
+bool EntryList::CloseRequested() {
+    return SaveQuestionAllowsLeaving();
+}
+
+void EntryList::WindowEnded() {
+    frame_.WindowEnded();
+}
+
+}  // namespace horavel::app

@@ -1,0 +1,34 @@
+#pragma once
+// The main window's commands whose windows and routines live elsewhere: configuration, sync
+// options, the synchronisation itself, the hours summary and the transaction filter.
+
+#include <string>
+
+#include "app/rules/entry_list_fill.h"
+
+namespace horavel::app {
+
+class SecondaryWindows {
+  public:
+    virtual ~SecondaryWindows() = default;
+    virtual void ShowConfiguration() = 0;
+    virtual void ShowSyncOptions() = 0;
+    // Runs the accounting system's synchronisation over the data folder and waits for it.
+    virtual void RunSynchronisation(const std::string& dataFolder) = 0;
+    virtual void ShowHoursSummary() = 0;
+    // Lets the user change the filter; false when the filter window was cancelled.
+    virtual bool ShowTransactionFilter(ListFilter& filter) = 0;
+};
+
+// Stands in until those windows are built: each command does nothing and changes nothing;
+// the filter reports itself cancelled, so the list is not reloaded a second time.
+class AbsentSecondaryWindows : public SecondaryWindows {
+  public:
+    void ShowConfiguration() override {}
+    void ShowSyncOptions() override {}
+    void RunSynchronisation(const std::string&) override {}
+    void ShowHoursSummary() override {}
+    bool ShowTransactionFilter(ListFilter&) override { return false; }
+};
+
+}  // namespace horavel::app

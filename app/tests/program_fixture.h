@@ -1,0 +1,71 @@
+#pragma once
+// A program over an in-memory store, with scripted boxes and a recording window.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "app/tests/support/test_support.h"
+#include "store/testing/memory_record_store.h"
+
+namespace horavel::app::testing {
+
+// Remembers which commands reached the secondary windows.
+class RecordingSecondaryWindows : public SecondaryWindows {
+  public:
+    std::vector<std::string> calls;
+    bool filterApplied = false;
+    ListFilter filterToApply;
+    void ShowConfiguration() override { calls.push_back("configure"); }
+    void ShowSyncOptions() override { calls.push_back("sync options"); }
+    void RunSynchronisation(const std::string& folder) override {
+        calls.push_back("synchronise " + folder);
+        if (onSync) onSync();
+    }
+    void ShowHoursSummary() override { calls.push_back("hours summary"); }
+    bool ShowTransactionFilter(ListFilter& filter) override {
+        calls.push_back("filter");
+        if (filterApplied) filter = filterToApply;
+        return filterApplied;
+    }
+    std::function<void()> onSync;
+};
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    // The lock file is real, so each test has a folder of its own; the data is in memory.
+    static std::string MakeFolder() {
+        std::string pattern = ::testing::TempDir() + "horavel-XXXXXX";
+        return mkdtemp(pattern.data());
+    }
+
+    void WriteCompanies(std::vector<store::fixtures::CompanyData> companies) {
+        store::fixtures::WriteCompanyList(memory, folder, companies);
+        for (const auto& c : companies) store::fixtures::WriteCompany(memory, folder, c);
+    }
+    // The demo-like pair: ABC with three entries, XYZ with none.
+    void WriteTwoCompanies() {
+        auto abc = SmallCompany("ABC", "Abbott Consulting");
+        abc.entries = {
+            Entry("01BOLT", "P200", "CONS", codec::DateTime::FromCivil(2024, 3, 12), 30000, 1200000,
+                  "Audit walk-through"),
+            Entry("01ACME", "P100", "CONS", codec::DateTime::FromCivil(2024, 3, 4), 75000, 1300000,
+                  "Retrofit planning"),
+            Entry("01ACME", "", "MILE", codec::DateTime::FromCivil(2024, 3, 8), 420000, 5800,
+                  "Site visit"),
+        };
+        WriteCompanies({abc, SmallCompany("XYZ", "Xylo Services")});
+    }
+    bool Start() { return program.Startup(); }
+    EntryList& list() { return *program.entryList(); }
+    FakeView& view() { return shell.window(); }
+
+    std::string folder = MakeFolder();
+    store::testing::MemoryRecordStore memory;
+    FakeShell shell;
+    ScriptedMessages messages;
+    FixedClock clock;
+    RecordingSecondaryWindows secondary;
+    Program program{memory, folder, shell, messages, clock, secondary, ReadOnlyEditors()};
+};
+
+}  // namespace horavel::app::testing

@@ -1,0 +1,189 @@
+#include "app/rules/program.h"
+
+#include <filesystem>
+
+#include "app/tests/program_fixture.h"
+
+namespace horavel::app {
+namespace {
+
+using testing::ProgramTest;
+
+TEST_F(ProgramTest, FirstRunInAnEmptyFolderAsksForASynchronisation) {
+    ASSERT_TRUE(Start());
+    EXPECT_TRUE(std::filesystem::exists(folder + "/HVRezevi.txt"));
+    EXPECT_TRUE(program.flags().NeedsSync);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].text, "Please perform a synchronization first.");
+    EXPECT_EQ(messages.asked[0].icon, Icon::kExclamation);
+    EXPECT_FALSE(view().menus["mnuSync"]);
+    EXPECT_TRUE(view().showing);
+    EXPECT_FALSE(view().editAreaEnabled);
+    EXPECT_EQ(view().Column(kDateColumn), (std::vector<std::string>{""}));
+    EXPECT_EQ(view().shown->captions[kCustomerColumn], "Customer");
+    EXPECT_EQ(view().date, clock.today);
+    EXPECT_FALSE(memory.Exists(folder + "/GlobalOptions-Hrvl")) << "no database is created";
+}
+
+TEST_F(ProgramTest, ASecondCopyStopsAndLeavesTheFirstUntouched) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    testing::FakeShell otherShell;
+    testing::ScriptedMessages otherMessages;
+    Program second(memory, folder, otherShell, otherMessages, clock, secondary,
+                   testing::ReadOnlyEditors());
+    EXPECT_FALSE(second.Startup());
+    ASSERT_EQ(otherMessages.asked.size(), 1u);
+    EXPECT_EQ(otherMessages.asked[0].text, "Error 70; Horavel Rezevi is already running.");
+    EXPECT_EQ(otherMessages.asked[0].icon, Icon::kExclamation);
+    EXPECT_TRUE(otherShell.windows.empty());
+    EXPECT_TRUE(program.windowUp());
+    EXPECT_EQ(view().events, program.entryList());
+    EXPECT_NE(program.databases().handle(store::Db::kCompany), 0);
+}
+
+TEST_F(ProgramTest, StartupWithMissingDatabases) {
+    struct Case {
+        const char* missing;  // database removed before start-up
+        bool needsSync;
+        bool entriesAfter;
+    } cases[] = {
+        {"GlobalOptions-Hrvl", false, true}, {"ABCEntries-Hrvl", false, true},
+        {"ABCActivities-Hrvl", true, false}, {"ABCOptions-Hrvl", true, false},
+        {"Company-Hrvl", true, false},
+    };
+    for (const auto& c : cases) {
+        store::testing::MemoryRecordStore fresh;
+        const std::string f = MakeFolder();
+        const auto abc = testing::SmallCompany("ABC", "Abbott");
+        store::fixtures::WriteCompanyList(fresh, f, {abc});
+        store::fixtures::WriteCompany(fresh, f, abc);
+        fresh.DeleteDatabase(f + "/" + c.missing, 0, 0);
+        testing::FakeShell s;
+        testing::ScriptedMessages m;
+        Program p(fresh, f, s, m, clock, secondary, testing::ReadOnlyEditors());
+        ASSERT_TRUE(p.Startup()) << c.missing;
+        EXPECT_EQ(p.flags().NeedsSync, c.needsSync) << c.missing;
+        EXPECT_EQ(fresh.Exists(f + "/ABCEntries-Hrvl"), c.entriesAfter) << c.missing;
+        EXPECT_EQ(m.texts().size(), c.needsSync ? 1u : 0u) << c.missing;
+        EXPECT_EQ(s.window().menus["mnuSync"], !c.needsSync);
+        if (c.missing == std::string("GlobalOptions-Hrvl")) {
+            EXPECT_EQ(std::get<std::string>(
+                          fresh.database(f + "/GlobalOptions-Hrvl").records.at(0).fields[0]),
+                      "ABC");
+        }
+    }
+}
+
+TEST_F(ProgramTest, WindowEndSavesTheLastCompanyAndClosesEverything) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    view().companyBox = "XYZ";
+    list().CompanyBoxEnter();
+    list().WindowEnded();
+    EXPECT_TRUE(shell.quit);
+    EXPECT_FALSE(program.windowUp());
+    const auto& global = memory.database(folder + "/GlobalOptions-Hrvl");
+    EXPECT_EQ(std::get<std::string>(global.records.at(0).fields[0]), "XYZ");
+    EXPECT_EQ(memory.OpenHandleCount(), 2) << "the two global databases stay open";
+}
+
+TEST_F(ProgramTest, DeleteDatabasesAnsweredNoChangesNothing) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    messages.answers = {Answer::kNo};
+    list().MenuChosen("mnuDeleteDatabases");
+    const testing::AskedMessage& warning = messages.asked.back();
+    EXPECT_EQ(warning.text,
+              "W A R N I N G\r\n\r\nAll application data will be lost.\r\n\r\n"
+              "Do you wish to continue?");
+    EXPECT_EQ(warning.buttons, Buttons::kYesNo);
+    EXPECT_EQ(warning.defaultAnswer, Answer::kNo);
+    EXPECT_EQ(warning.icon, Icon::kExclamation);
+    EXPECT_EQ(shell.destroyed, 0);
+    EXPECT_TRUE(memory.Exists(folder + "/ABCEntries-Hrvl"));
+}
+
+TEST_F(ProgramTest, DeleteDatabasesRemovesEverythingInOrderAndRestarts) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    std::vector<std::string> deleted;
+    memory.onCall = [&](std::string_view op, const std::string& path) {
+        if (op == "DeleteDatabase") deleted.push_back(path.substr(path.find_last_of('/') + 1));
+    };
+    messages.answers = {Answer::kYes};
+    list().MenuChosen("mnuDeleteDatabases");
+
+    std::vector<std::string> expected;
+    for (const char* company : {"ABC", "XYZ"}) {
+        for (store::Db db : store::kCompanyDeleteOrder) {
+            expected.push_back(*store::DatabaseName(db, company));
+        }
+    }
+    expected.push_back("Company-Hrvl");
+    expected.push_back("GlobalOptions-Hrvl");
+    EXPECT_EQ(deleted, expected);
+
+    EXPECT_EQ(shell.destroyed, 1);
+    ASSERT_EQ(shell.windows.size(), 2u) << "start-up ran again in the same process";
+    EXPECT_TRUE(program.flags().NeedsSync);
+    EXPECT_EQ(messages.asked.back().text, "Please perform a synchronization first.");
+    EXPECT_FALSE(view().menus["mnuSync"]);
+    EXPECT_EQ(program.databases().currentCompany(), "");
+    EXPECT_FALSE(program.databases().DeletingDatabases);
+    EXPECT_FALSE(memory.Exists(folder + "/GlobalOptions-Hrvl"));
+    EXPECT_EQ(memory.OpenHandleCount(), 0);
+}
+
+TEST_F(ProgramTest, AFailedDeleteIsReportedAndStillRestarts) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    memory.onCall = [&](std::string_view op, const std::string& path) {
+        if (op == "DeleteDatabase" && path.ends_with("ABCProjects-Hrvl")) {
+            throw store::StoreError(75, "Path/File access error");
+        }
+    };
+    messages.answers = {Answer::kYes};
+    list().MenuChosen("mnuDeleteDatabases");
+    EXPECT_EQ(messages.texts()[1], "Failed to delete databases.");
+    EXPECT_EQ(shell.windows.size(), 2u);
+    EXPECT_TRUE(program.flags().NeedsSync) << "the company's options are gone";
+    EXPECT_TRUE(memory.Exists(folder + "/ABCProjects-Hrvl"));
+    EXPECT_TRUE(memory.Exists(folder + "/Company-Hrvl"));
+}
+
+TEST_F(ProgramTest, SyncButtonClosesEverythingRunsTheSyncAndRestarts) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    int openDuringSync = -1;
+    secondary.onSync = [&] { openDuringSync = memory.OpenHandleCount(); };
+    list().ButtonClicked("cmdSync");
+    EXPECT_EQ(secondary.calls, (std::vector<std::string>{"synchronise " + folder}));
+    EXPECT_EQ(openDuringSync, 0) << "no database is open while the sync runs";
+    EXPECT_EQ(shell.windows.size(), 2u);
+    EXPECT_FALSE(program.flags().NeedsSync);
+    EXPECT_FALSE(program.databases().SyncInProgress);
+    EXPECT_EQ(view().panels[1], "Found 3 records");
+}
+
+TEST_F(ProgramTest, CancelInTheSyncButtonsQuestionStartsNoSync) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    list().state().Changed = true;
+    messages.answers = {Answer::kCancel};
+    list().ButtonClicked("cmdSync");
+    EXPECT_TRUE(secondary.calls.empty());
+    EXPECT_EQ(shell.windows.size(), 1u);
+}
+
+TEST_F(ProgramTest, MenusOpenTheirWindowsWithDialogOpenSet) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    list().MenuChosen("mnuConfigure");
+    list().MenuChosen("mnuSync");
+    EXPECT_EQ(secondary.calls, (std::vector<std::string>{"configure", "sync options"}));
+    EXPECT_FALSE(program.flags().DialogOpen);
+}
+
+}  // namespace
+}  // namespace horavel::app

@@ -1,0 +1,85 @@
+#pragma once
+// frmEntryList, the main window: the entry grid above the edit area, the company box, the
+// buttons, the menus and the status bar. It renders what the rules tell it and forwards every
+// event to them; it decides nothing itself.
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "app/rules/program.h"
+#include "app/widgets/recordset_model.h"
+
+class QComboBox;
+class QDateEdit;
+class QTableView;
+
+namespace horavel::app {
+
+class SortMarkHeader;
+
+class EntryListWindow : public QMainWindow, public MainWindow {
+  public:
+    explicit EntryListWindow(QWidget* parent = nullptr);
+    ~EntryListWindow() override;
+
+    // MainWindow
+    void Bind(MainWindowEvents* events) override { events_ = events; }
+    void Show() override { show(); }
+    void ShowRecordset(const Recordset& recordset) override;
+    void SetSortMark(int column, SortMark mark) override;
+    void SetSelectionHighlight(bool on) override;
+    void SelectRow(int row) override;
+    void ScrollRowToTop(int row) override;
+    void SetCompanyList(const std::vector<std::string>& codes,
+                        const std::string& selected) override;
+    std::string CompanyBoxText() const override;
+    void SetText(std::string_view control, const std::string& text) override;
+    void SetItems(std::string_view combo, const std::vector<std::string>& items) override;
+    void SetChecked(std::string_view control, bool checked) override;
+    void SetDate(codec::DateTime date) override;
+    void SetEnabled(std::string_view control, bool enabled) override;
+    void SetVisible(std::string_view control, bool visible) override;
+    void SetEditAreaEnabled(bool enabled) override;
+    void SetStatusPanel(int panel, const std::string& text) override;
+    void SetMenuEnabled(std::string_view menu, bool enabled) override;
+    void Focus(std::string_view control) override;
+    void FocusNext() override;
+
+    // The help window opened by F1, while it is up.
+    QWidget* helpWindow() const { return help_; }
+    SortMarkHeader* header() const { return header_; }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void BuildMenus();
+    QWidget* BuildEditArea();
+    QWidget* BuildButtons();
+    void BuildStatusBar();
+    void WireEditControl(QWidget* control);
+    void Raise(const QString& control, EditEvent::Kind kind, const QString& text = {});
+    void OpenHelp();
+    void SizeGrid();
+    int Pixels(int twips) const;
+    QWidget* Control(std::string_view name) const;
+
+    MainWindowEvents* events_ = nullptr;
+    RecordsetModel model_;
+    QTableView* grid_ = nullptr;
+    SortMarkHeader* header_ = nullptr;
+    QComboBox* company_ = nullptr;
+    QDateEdit* date_ = nullptr;
+    QWidget* editArea_ = nullptr;
+    QLabel* picUp_ = nullptr;
+    QLabel* picDown_ = nullptr;
+    QLabel* panels_[4] = {};
+    QPointer<QWidget> help_;
+    bool selecting_ = false;  // rows selected by the rules raise no event
+};
+
+}  // namespace horavel::app

@@ -1,0 +1,22 @@
+#include "app/widgets/help_window.h"
+
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "app/rules/app_title.h"
+
+namespace horavel::app {
+
+HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QDialog(parent) {
+    setObjectName("frmHelp");
+    setWindowTitle(QString(kAppTitle) + " Help");
+    auto* text = new QTextBrowser(this);
+    text->setObjectName("txtHelp");
+    text->setSource(QUrl("qrc:/help/horavel.html#" + topic));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text);
+    resize(560, 480);
+}
+
+}  // namespace horavel::app

@@ -1,0 +1,43 @@
+#include "app/widgets/recordset_model.h"
+
+namespace horavel::app {
+
+void RecordsetModel::Bind(const Recordset* recordset) {
+    beginResetModel();
+    recordset_ = recordset;
+    endResetModel();
+}
+
+int RecordsetModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || recordset_ == nullptr) return 0;
+    return static_cast<int>(recordset_->rows.size());
+}
+
+int RecordsetModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
+    if (recordset_ == nullptr || !index.isValid()) return {};
+    if (role == Qt::DisplayRole) {
+        return QString::fromStdString(recordset_->rows[index.row()][index.column()]);
+    }
+    if (role == Qt::TextAlignmentRole && index.column() >= kHoursColumn) {
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || recordset_ == nullptr || section < 0 ||
+        section >= kColumnCount) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    if (role == Qt::DisplayRole) return QString::fromStdString(recordset_->captions[section]);
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+}  // namespace horavel::app

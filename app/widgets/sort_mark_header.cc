@@ -1,0 +1,26 @@
+#include "app/widgets/sort_mark_header.h"
+
+#include <QPainter>
+
+namespace horavel::app {
+
+SortMarkHeader::SortMarkHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+}
+
+void SortMarkHeader::SetMark(int column, const QPixmap& picture) {
+    column_ = picture.isNull() ? -1 : column;
+    picture_ = picture;
+    viewport()->update();
+}
+
+void SortMarkHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (logicalIndex != column_ || picture_.isNull()) return;
+    const QSize size = picture_.deviceIndependentSize().toSize();
+    const QPoint at(rect.right() - size.width() - 3, rect.center().y() - size.height() / 2);
+    painter->drawPixmap(at, picture_);
+}
+
+}  // namespace horavel::app
