@@ -9,8 +9,64 @@
 // file, a structure that does not match the table -- throws StoreError, which the caller's
 // error handler receives.
 //
-// The engine's behaviour (open order, FindKey matching, cursor after each operation,
-// durability) is written down beside its implementation; see platform/recordstore.
+// How the store behaves (implemented in platform/recordstore):
+//
+// Files. A database path is the folder, "/", and the name, without extension; the database
+// is the file name + ".pdb" with its journal name + ".pdb-journal" beside it. A path holding
+// a NUL or a ".." part, or whose name is empty, "." or "..", names no database: Open and
+// CreateDatabase give 0 and DeleteDatabase false. Other characters in a name are fine.
+// Open's and DeleteDatabase's constant arguments are accepted as the callers pass them;
+// every open can read and write. A database is open through one handle at a time: while it
+// is open (in this process or another) Open and CreateDatabase give 0 and DeleteDatabase
+// false. CreateDatabase also gives 0 when the database exists; it never overwrites one.
+//
+// Commits. UpdateRecord, DeleteRecord and CreateTable commit. A handle starts synced;
+// SetDurability(kBatched) suits bulk loads (see Durability). Every committed add or edit
+// sets the record's changed bit (0x40) and keeps its other attribute bits. At 65,535 records
+// an add throws StoreError and nothing stored changes.
+//
+// Orders. A database opens in its file order: the order its records were added, an edited
+// record keeping its place. OrderByField(f) sorts by field f; OrderBy("2, 0, 1") by field 2,
+// then 0, then 1 (numbers separated by commas, blanks anywhere around them; blank text is the
+// file order; a list that does not parse, or names a field the table lacks, returns false and
+// keeps the order). Records equal in every listed field keep their file order. Text sorts by
+// its letters in upper case ("acme" beside "ACME"), then by exact characters; numbers and
+// dates by value. Both put the cursor on the first record. The order lasts until the next
+// order or Close; records added or edited take their place in it at once.
+//
+// Cursor. MoveFirst/MoveNext/MoveToId/MoveToIndex/FindKey move it; AtEnd is true past the
+// last record, where RecordIndex gives RecordCount. A move abandons an unfinished add or
+// edit. After UpdateRecord the committed record is current, at its place in the current
+// order. After DeleteRecord the record that followed the deleted one is current (AtEnd when
+// it was the last), so deleting repeatedly empties the rest of the order.
+//
+// Adding and editing. AddRecord starts a new record whose fields are "", 0 or 1/1/1904;
+// EditRecord starts from the current record. WriteRecord sets every field from a record
+// structure (a structure with the wrong number of members or a member of the wrong type for
+// its field throws StoreError); SetField sets one field from a value of the field's type or
+// from its text form ("12.5", "1/31/2024"), returning false for a value the field cannot
+// take. UpdateRecord commits; it returns false, keeping the values, when one cannot be
+// stored (a date outside 1904..2040). All three return false when nothing is being added or
+// edited. ReadRecord and GetField return false when there is no current record; GetField
+// with kTypeFormBit needs none.
+//
+// FindKey(field, key). The key is text: for Date and Currency fields in the adapters' text
+// forms ("1/31/2024", "12.5"). Field 0, the key, matches the whole field exactly, so
+// "ABC" does not find "ABC " or "abc". Any other text field matches when it begins with the
+// key, letters in either case ("ac" finds "Acme Ltd"); number and date fields match equal
+// values. On a match LastStatus is 0 and the current record is the first match in the
+// current order. Without one, LastStatus is -7 and the current record is the last one, in
+// the current order, that sorts before the key -- or the first record when none does (AtEnd
+// only when there are no records). So reading that field and stepping on with MoveNext when
+// it sorts before the key lands on the first record at or after the key, and a key beyond
+// the last record leaves the cursor on the last record.
+//
+// LastStatus. Every operation except RecordCount, AtEnd, RecordId, RecordIndex,
+// RecordAttributes, FieldCount and LastStatus sets it: 0 when it did what was asked, -7 after
+// a FindKey without a match, otherwise the number of the reason it returned false or threw
+// (for example 3001 no current record, 3002 nothing being added or edited, 3003 no such
+// field, 13 a text that is no value of the field's type). RecordId and RecordAttributes give
+// 0 with no current record.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +93,8 @@ inline constexpr uint8_t kAttributeChanged = 0x40;
 
 // How a handle's commits reach the disk. Synced: on stable storage when the commit returns.
 // Batched: safe from the process being killed when it returns, on stable storage at Close.
+// Either way a crash or power loss leaves a database that opens and holds a prefix of its
+// commits.
 enum class Durability { kSynced, kBatched };
 
 class StoreError : public std::runtime_error {

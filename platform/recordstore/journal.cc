@@ -175,8 +175,11 @@ codec::Status JournalFile::WriteAt(ByteView bytes, size_t offset) {
 
 codec::Status JournalFile::Grow(size_t needed) {
     if (needed <= allocated_) return {};
+    // A journal without commits stays small; one that is written to grows in steps.
     const size_t target =
-        (needed + journal::kGrowthStep - 1) / journal::kGrowthStep * journal::kGrowthStep;
+        needed <= journal::kHeaderSize + journal::kCommitHeaderSize
+            ? needed
+            : (needed + journal::kGrowthStep - 1) / journal::kGrowthStep * journal::kGrowthStep;
     const Bytes zeros(target - allocated_, 0);
     if (auto ok = WriteAt(zeros, allocated_); !ok) return ok;
     allocated_ = target;
@@ -187,7 +190,7 @@ codec::Status JournalFile::Reset(uint32_t generation) {
     // Empty first: a crash after this leaves an empty journal, which reads as a new one.
     if (::ftruncate(fd_, 0) != 0) return FileError("cannot empty the journal", path_);
     allocated_ = 0;
-    if (auto ok = Grow(journal::kHeaderSize); !ok) return ok;
+    if (auto ok = Grow(journal::kHeaderSize + journal::kCommitHeaderSize); !ok) return ok;
     if (auto ok = WriteAt(EncodeJournalHeader(generation), 0); !ok) return ok;
     generation_ = generation;
     nextSequence_ = 1;

@@ -39,7 +39,7 @@ inline constexpr size_t kDeleteSize = 5;
 
 // The file grows in steps of this many zero bytes, so that a synced commit rewrites data
 // blocks that already exist instead of allocating new ones.
-inline constexpr size_t kGrowthStep = 256 * 1024;
+inline constexpr size_t kGrowthStep = 64 * 1024;
 
 inline constexpr size_t PaddedCommitSize(size_t payload) {
     return (kCommitHeaderSize + payload + kCommitAlignment - 1) / kCommitAlignment *
