@@ -7,6 +7,17 @@ namespace horavel::store {
 Databases::Databases(RecordStore& store, std::string dataFolder)
     : store_(store), dataFolder_(std::move(dataFolder)) {}
 
+Databases::~Databases() {
+    for (Handle& h : handles_) {
+        if (h == 0) continue;
+        try {
+            store_.Close(std::exchange(h, 0));
+        } catch (const StoreError&) {
+            // Nothing is left to tell at this point; the journal keeps every commit.
+        }
+    }
+}
+
 std::optional<std::string> Databases::PathOf(Db db, std::string_view company) const {
     auto name = DatabaseName(db, company);
     if (!name) return std::nullopt;

@@ -18,6 +18,8 @@ namespace horavel::store {
 class Databases {
   public:
     Databases(RecordStore& store, std::string dataFolder);
+    // Closes whatever is still open, the global databases too.
+    ~Databases();
     Databases(const Databases&) = delete;
     Databases& operator=(const Databases&) = delete;
 

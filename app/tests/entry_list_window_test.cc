@@ -1,1 +1,250 @@
+// The real main window on the offscreen platform, driven by control names, over real
+// databases in a folder of the test's own.
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "app/tests/support/test_support.h"
+#include "app/widgets/qt_shell.h"
+#include "app/widgets/sort_mark_header.h"
+
+namespace horavel::app {
+namespace {
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "app_window_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        a->setQuitOnLastWindowClosed(false);
+        return a;
+    }();
+    return *app;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { App(); }
+    static std::string MakeFolder() {
+        std::string pattern = ::testing::TempDir() + "horavel-window-XXXXXX";
+        return mkdtemp(pattern.data());
+    }
+    void WriteCompanies() {
+        auto abc = testing::SmallCompany("ABC", "Abbott Consulting");
+        abc.entries = {
+            testing::Entry("01BOLT", "P200", "CONS", codec::DateTime::FromCivil(2024, 3, 12), 30000,
+                           1200000, "Audit walk-through"),
+            testing::Entry("01ACME", "P100", "CONS", codec::DateTime::FromCivil(2024, 3, 4), 75000,
+                           1300000, "Retrofit planning"),
+            testing::Entry("01ACME", "", "MILE", codec::DateTime::FromCivil(2024, 3, 8), 420000,
+                           5800, "Site visit"),
+        };
+        const auto xyz = testing::SmallCompany("XYZ", "Xylo Services");
+        store::fixtures::WriteCompanyList(store, folder, {abc, xyz});
+        store::fixtures::WriteCompany(store, folder, abc);
+        store::fixtures::WriteCompany(store, folder, xyz);
+    }
+    EntryListWindow& window() { return *shell.window(); }
+    template <typename T>
+    T* Find(const char* name) {
+        T* found = window().findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QString Text(const char* name) {
+        QWidget* w = Find<QWidget>(name);
+        if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+        if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+        return {};
+    }
+    QTableView* Grid() { return Find<QTableView>("msgEntryList"); }
+    QString Cell(int row, int column) {
+        return Grid()->model()->index(row, column).data().toString();
+    }
+    void ClickHeader(int column) {
+        QHeaderView* header = Grid()->horizontalHeader();
+        const int x = header->sectionViewportPosition(column) + 10;
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, 5));
+    }
+    void ClickRow(int row) {
+        const QRect cell = Grid()->visualRect(Grid()->model()->index(row, kDateColumn));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+    store::RecordStore& store = store::RecordStore::Instance();
+    std::string folder = MakeFolder();
+    QtShell shell;
+    testing::ScriptedMessages messages;
+    testing::FixedClock clock;
+    AbsentSecondaryWindows secondary;
+    Program program{store, folder, shell, messages, clock, secondary, testing::ReadOnlyEditors()};
+};
+
+TEST_F(WindowTest, FirstRunShowsAnEmptyListAndAsksForASynchronisation) {
+    ASSERT_TRUE(program.Startup());
+    EXPECT_EQ(window().objectName(), "frmEntryList");
+    EXPECT_EQ(window().windowTitle(), "Horavel Rezevi");
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Please perform a synchronization first."}));
+    EXPECT_FALSE(Find<QAction>("mnuSync")->isEnabled());
+    EXPECT_TRUE(Find<QAction>("mnuConfigure")->isEnabled());
+    EXPECT_EQ(Grid()->model()->rowCount(), 1);
+    EXPECT_EQ(Grid()->model()->headerData(kCustomerColumn, Qt::Horizontal).toString(), "Customer");
+    EXPECT_FALSE(Find<QWidget>("txtCustomer")->isEnabled());
+    EXPECT_FALSE(Find<QWidget>("cmdOK")->isEnabled());
+    EXPECT_TRUE(Find<QWidget>("cmdSync")->isEnabled());
+}
+
+TEST_F(WindowTest, AListedCompanyFillsGridCaptionsAndStatusBar) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_TRUE(Find<QAction>("mnuSync")->isEnabled());
+    ASSERT_EQ(Grid()->model()->rowCount(), 3);
+    EXPECT_TRUE(Grid()->isColumnHidden(kUniqueIdHidden));
+    EXPECT_TRUE(Grid()->isColumnHidden(kDateHidden));
+    EXPECT_FALSE(Grid()->isColumnHidden(kDateColumn));
+    EXPECT_EQ(Cell(1, kCustomerColumn), "Acme Tooling");
+    EXPECT_EQ(Cell(2, kKindColumn), "E");
+    EXPECT_EQ(Cell(2, kAmountColumn), "24.36");
+    EXPECT_EQ(Find<QComboBox>("cboCompany")->currentText(), "ABC");
+    EXPECT_EQ(Find<QComboBox>("cboCompany")->count(), 2);
+    EXPECT_EQ(Text("lblCompanyName"), "Abbott Consulting");
+    EXPECT_EQ(Text("txtUser"), "007");
+    EXPECT_EQ(Text("lblUserName"), "Dana Whitcombe");
+    EXPECT_EQ(Text("StatusBar1Panel1"), "Found 3 records");
+    EXPECT_EQ(Text("StatusBar1Panel3"), "ABC");
+    EXPECT_EQ(Text("StatusBar1Panel4"), "03/15/2024");
+    EXPECT_EQ(Find<QCheckBox>("chkApproved")->text(), "Appro&ved");
+    EXPECT_EQ(Find<QWidget>("cmdDel")->property("text").toString(), "D&el");
+}
+
+TEST_F(WindowTest, HeaderClicksSortAndToggleTheMark) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    auto* header = static_cast<SortMarkHeader*>(Grid()->horizontalHeader());
+    ClickHeader(kDateColumn);
+    EXPECT_EQ(Cell(0, kDateColumn), "03/04/2024");
+    EXPECT_EQ(Cell(2, kDateColumn), "03/12/2024");
+    EXPECT_EQ(header->markedColumn(), kDateColumn);
+    EXPECT_EQ(header->markKey(), Find<QLabel>("picUp")->pixmap().cacheKey());
+    ClickHeader(kDateColumn);
+    EXPECT_EQ(Cell(0, kDateColumn), "03/12/2024");
+    EXPECT_EQ(header->markKey(), Find<QLabel>("picDown")->pixmap().cacheKey());
+    ClickHeader(kHoursColumn);
+    EXPECT_EQ(Cell(0, kHoursColumn), "3.00");
+    EXPECT_EQ(header->markedColumn(), kHoursColumn);
+}
+
+TEST_F(WindowTest, ClickingAndArrowKeysChooseRows) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    ClickRow(1);
+    EXPECT_EQ(Text("txtDescription"), "Retrofit planning");
+    EXPECT_EQ(Text("txtCustomer"), "01ACME");
+    EXPECT_EQ(Text("StatusBar1Panel1"), "Record 2 of 3");
+    EXPECT_FALSE(Find<QWidget>("cboCompany")->isEnabled());
+    QTest::keyClick(Grid(), Qt::Key_Down);
+    EXPECT_EQ(Text("txtDescription"), "Site visit");
+    EXPECT_EQ(Text("StatusBar1Panel1"), "Record 3 of 3");
+    QTest::keyClick(Grid(), Qt::Key_Up);
+    QTest::keyClick(Grid(), Qt::Key_Up);
+    EXPECT_EQ(Text("txtDescription"), "Audit walk-through");
+    EXPECT_EQ(Grid()->selectionModel()->selectedRows().value(0).row(), 0);
+}
+
+TEST_F(WindowTest, AnUnsavedEditAsksBeforeAnotherRowIsShown) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    ClickRow(0);
+    QTest::keyClicks(Find<QLineEdit>("txtDescription"), " more");
+    messages.answers = {Answer::kCancel};
+    ClickRow(2);
+    EXPECT_EQ(messages.texts().back(), "Do you want to save changes?");
+    EXPECT_EQ(Text("txtDescription"), "Audit walk-through more");
+    EXPECT_EQ(Grid()->selectionModel()->selectedRows().value(0).row(), 0);
+    messages.answers = {Answer::kNo};
+    ClickRow(2);
+    EXPECT_EQ(Text("txtDescription"), "Site visit");
+}
+
+TEST_F(WindowTest, KeyBoxesTypeCapitals) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    QTest::keyClicks(Find<QLineEdit>("txtCustomer"), "01acme");
+    EXPECT_EQ(Text("txtCustomer"), "01ACME");
+}
+
+TEST_F(WindowTest, EnterInTheCompanyBoxChangesCompany) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    auto* company = Find<QComboBox>("cboCompany");
+    company->setCurrentIndex(1);
+    QTest::keyClick(company, Qt::Key_Return);
+    EXPECT_EQ(Text("lblCompanyName"), "Xylo Services");
+    EXPECT_EQ(Text("StatusBar1Panel1"), "Found 0 records");
+    EXPECT_EQ(Grid()->model()->rowCount(), 1);
+}
+
+TEST_F(WindowTest, ASecondCopyStopsWithError70) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    QtShell otherShell;
+    testing::ScriptedMessages otherMessages;
+    Program second(store, folder, otherShell, otherMessages, clock, secondary,
+                   testing::ReadOnlyEditors());
+    EXPECT_FALSE(second.Startup());
+    EXPECT_EQ(otherMessages.texts(),
+              (std::vector<std::string>{"Error 70; Horavel Rezevi is already running."}));
+    EXPECT_EQ(otherShell.window(), nullptr);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(Text("StatusBar1Panel1"), "Found 3 records");
+}
+
+TEST_F(WindowTest, F1OpensTheHelpAtTheWindowsTopic) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    QTest::mouseClick(Find<QWidget>("cmdHelp"), Qt::LeftButton);
+    ASSERT_NE(window().helpWindow(), nullptr);
+    EXPECT_TRUE(window().helpWindow()->isVisible());
+    auto* text = window().helpWindow()->findChild<QWidget*>("txtHelp");
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->property("source").toUrl().toString().endsWith("#frmEntryList"));
+}
+
+TEST_F(WindowTest, EscapeWithoutChangesClosesAndEndsTheWindow) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_TRUE(messages.asked.empty());
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(program.windowUp());
+}
+
+TEST_F(WindowTest, DeleteDatabasesRestartsOnAnEmptyFolder) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    messages.answers = {Answer::kYes};
+    Find<QAction>("mnuDeleteDatabases")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(shell.window(), nullptr);
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(messages.texts().back(), "Please perform a synchronization first.");
+    EXPECT_EQ(Grid()->model()->rowCount(), 1);
+    EXPECT_FALSE(Find<QAction>("mnuSync")->isEnabled());
+}
+
+}  // namespace
+}  // namespace horavel::app

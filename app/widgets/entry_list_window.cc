@@ -14,10 +14,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/rules/app_title.h"
 #include "app/widgets/help_window.h"
@@ -166,12 +166,7 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildStatusBar();
 
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
-        if (events_ != nullptr && events_->EscapePressed()) close();
-    });
-
-    resize(Pixels(12600), Pixels(9600));
+    resize(Pixels(14100), Pixels(8700));
 }
 
 EntryListWindow::~EntryListWindow() {
@@ -208,6 +203,7 @@ QWidget* EntryListWindow::BuildEditArea() {
     auto* g = new QGridLayout(area);
     g->setContentsMargins(0, 6, 0, 0);
     g->setHorizontalSpacing(8);
+    g->setVerticalSpacing(8);
 
     auto keyBox = [&](const char* name, const char* lookup, int row, int col) {
         auto* box = Named<QLineEdit>(name, area);
@@ -430,9 +426,13 @@ bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EntryListWindow::keyPressEvent(QKeyEvent* event) {
-    // F1 anywhere in the window reaches here: no control takes it for itself.
+    // F1 and Escape anywhere in the window reach here: no control takes them for itself.
     if (event->key() == Qt::Key_F1) {
         OpenHelp();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (events_ != nullptr && events_->EscapePressed()) close();
         return;
     }
     QMainWindow::keyPressEvent(event);
@@ -473,9 +473,13 @@ void EntryListWindow::ShowRecordset(const Recordset& recordset) {
     model_.Bind(&recordset);
     header_->SetMark(-1, {});
     const auto widths = ColumnWidthsTwips();
+    // The widths suit a small bitmap font; with a wider one every column grows alike, just
+    // enough for a whole date to show.
+    const int dateText = grid_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 12;
+    const double scale = std::max(1.0, dateText / double(Pixels(widths[kDateColumn])));
     for (int c = 0; c < kColumnCount; ++c) {
         grid_->setColumnHidden(c, widths[c] == 0);
-        if (widths[c] > 0) grid_->setColumnWidth(c, Pixels(widths[c]));
+        if (widths[c] > 0) grid_->setColumnWidth(c, static_cast<int>(Pixels(widths[c]) * scale));
     }
 }
 
