@@ -94,23 +94,36 @@ codec::Result<std::unique_ptr<Database>> Database::Open(const std::string& path)
     return db;
 }
 
+codec::Result<JournalState> ReplayJournal(const JournalScan& scan, RecordTable& table) {
+    const uint32_t generation = table.header().modificationNumber;
+    if (!scan.hasHeader) return JournalState::kEmpty;
+    if (scan.generation + 1 == generation) return JournalState::kStale;
+    if (scan.generation != generation)
+        return StoreFailure(kErrorDamagedJournal,
+                            "damaged journal: it belongs to another version of the file");
+    for (size_t i = 0; i < scan.commits.size(); ++i) {
+        if (auto ok = table.Check(scan.commits[i]); !ok)
+            return StoreFailure(kErrorDamagedJournal,
+                                "damaged journal: commit " + std::to_string(i + 1) +
+                                    " does not apply: " + ok.error().description);
+        table.Apply(scan.commits[i]);
+    }
+    return JournalState::kReplayed;
+}
+
 codec::Status Database::Recover(codec::Bytes journalBytes) {
     auto scanned = ScanJournal(journalBytes);
     if (!scanned) return scanned.error();
     const JournalScan& scan = scanned.value();
     const uint32_t generation = table_->header().modificationNumber;
-    if (!scan.hasHeader || scan.generation + 1 == generation) return journal_.Reset(generation);
-    if (scan.generation != generation)
-        return StoreFailure(kErrorDamagedJournal,
-                            "damaged journal: it belongs to another version of " + paths_.file);
-
-    for (size_t i = 0; i < scan.commits.size(); ++i) {
-        if (auto ok = table_->Check(scan.commits[i]); !ok)
-            return StoreFailure(kErrorDamagedJournal,
-                                "damaged journal: commit " + std::to_string(i + 1) +
-                                    " does not apply: " + ok.error().description);
-        table_->Apply(scan.commits[i]);
+    auto state = ReplayJournal(scan, *table_);
+    if (!state) {
+        codec::Error error = state.error();
+        error.description += " (" + paths_.journal + ")";
+        return error;
     }
+    if (state.value() != JournalState::kReplayed) return journal_.Reset(generation);
+
     journal_.Continue(generation, scan.end, static_cast<uint32_t>(scan.commits.size()) + 1,
                       journalBytes.size());
     if (scan.laterCommitsLost) {

@@ -11,6 +11,17 @@
 
 namespace horavel::store {
 
+// How a scanned journal relates to the file beside it.
+enum class JournalState {
+    kEmpty,    // no header: new, or its reset was interrupted
+    kStale,    // one generation behind: its commits are already in the file
+    kReplayed  // its commits continue the file and have been applied to the table
+};
+
+// Applies the journal's commits to the table read from the file beside it. Fails when the
+// journal belongs to another version of the file or a commit does not apply.
+codec::Result<JournalState> ReplayJournal(const JournalScan& scan, RecordTable& table);
+
 class Database {
   public:
     // nullptr (and no error) when there is no such database, when the path is refused, or

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "database.h"
 #include "database_paths.h"
 #include "file_io.h"
 #include "horavel/codec/record_codec.h"
@@ -60,22 +61,15 @@ CheckReport CheckDatabase(const std::string& path) {
         auto scanned = ScanJournal(bytes.value());
         if (!scanned) return problem(scanned.error().description);
         const JournalScan& scan = scanned.value();
-        const uint32_t generation = table.header().modificationNumber;
-        if (!scan.hasHeader) {
+        auto state = ReplayJournal(scan, table);
+        if (!state) return problem(state.error().description);
+        if (state.value() == JournalState::kEmpty) {
             report.notes.push_back("journal: empty");
-        } else if (scan.generation + 1 == generation) {
+        } else if (state.value() == JournalState::kStale) {
             report.notes.push_back(
                 "journal: left over from the last rewrite of the file, "
                 "already contained in it");
-        } else if (scan.generation != generation) {
-            return problem("damaged journal: it belongs to another version of the file");
         } else {
-            for (size_t i = 0; i < scan.commits.size(); ++i) {
-                if (auto ok = table.Check(scan.commits[i]); !ok)
-                    return problem("damaged journal: commit " + std::to_string(i + 1) +
-                                   " does not apply: " + ok.error().description);
-                table.Apply(scan.commits[i]);
-            }
             report.notes.push_back("journal: " + std::to_string(scan.commits.size()) +
                                    " commits not yet in the file");
             if (scan.laterCommitsLost)

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string>
 
+#include "horavel/codec/record_codec.h"
 #include "store_errors.h"
 
 namespace horavel::store {
@@ -65,8 +66,25 @@ std::unique_ptr<RecordTable> RecordTable::Empty(const pdb::PdbHeader& header) {
     return table;
 }
 
-codec::Status RecordTable::SetTable(ByteView appInfo) {
+namespace {
+
+// The table a schema block describes, when every field has a type the store holds.
+codec::Result<codec::SchemaBlock> ReadTable(ByteView appInfo) {
     auto schema = codec::ReadSchemaBlock(appInfo);
+    if (!schema) return schema.error();
+    for (const auto& field : schema.value().fields) {
+        if (auto ok = codec::CheckConvertible(field.type, codec::Flavour::kDesktop); !ok)
+            return StoreFailure(kErrorDamagedDatabase,
+                                "the field " + field.name + " has the type code " +
+                                    std::to_string(field.type) + ", which the store does not hold");
+    }
+    return schema;
+}
+
+}  // namespace
+
+codec::Status RecordTable::SetTable(ByteView appInfo) {
+    auto schema = ReadTable(appInfo);
     if (!schema) return schema.error();
     appInfo_.assign(appInfo.begin(), appInfo.end());
     schema_ = std::move(schema).value();
@@ -122,7 +140,7 @@ codec::Status RecordTable::Check(const JournalCommit& commit) const {
         case journal::kTable:
             if (hasTable_)
                 return StoreFailure(kErrorTableExists, "the database already has a table");
-            if (auto schema = codec::ReadSchemaBlock(commit.bytes); !schema) return schema.error();
+            if (auto schema = ReadTable(commit.bytes); !schema) return schema.error();
             return {};
     }
     return StoreFailure(kErrorDamagedJournal, "an unknown kind of commit");

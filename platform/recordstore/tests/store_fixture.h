@@ -12,8 +12,13 @@
 
 namespace horavel::store::testing {
 
-inline std::string MakeScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hvstore-XXXXXX").string();
+// In memory when the machine offers a memory file system: tests that write thousands of
+// small databases need no real disk syncs.
+inline std::string MakeScratchFolder(bool inMemory = false) {
+    const std::filesystem::path base = inMemory && std::filesystem::is_directory("/dev/shm")
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "hvstore-XXXXXX").string();
     const char* made = ::mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr);
     return pattern;

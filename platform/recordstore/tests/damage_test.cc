@@ -1,0 +1,197 @@
+// A small database and its journal, cut short at every length and with every byte flipped:
+// each either opens with content the commits could have produced, or fails with a clear error.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "big_endian.h"
+#include "horavel/codec/record_codec.h"
+#include "journal.h"
+#include "pdb_format.h"
+#include "store_errors.h"
+#include "store_fixture.h"
+
+namespace horavel::store::testing {
+namespace {
+
+using Content = std::vector<std::pair<uint32_t, std::string>>;  // (unique id, key) in file order
+
+codec::Bytes ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return codec::Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, codec::ByteView bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+class DamageTest : public StoreTest {
+  protected:
+    void SetUp() override {
+        folder_ = MakeScratchFolder(true);
+        MakeDatabase("Small", "Key String, Amount Currency,",
+                     {{std::string("K1"), Currency{1}},
+                      {std::string("K2"), Currency{2}},
+                      {std::string("K3"), Currency{3}}});
+        file_ = ReadFile(PathOf("Small") + ".pdb");
+        const Handle h = OpenDb("Small");
+        states_.push_back(Read(h));
+        store_.Close(h);
+
+        // Three commits continuing that file: an add, an edit of K1, a delete of K2.
+        codec::SchemaBlock schema;
+        schema.fields = {{"Key", codec::kFieldString}, {"Amount", codec::kFieldCurrency}};
+        generation_ = pdb::Get32(file_.data() + pdb::kModificationNumberOffset);
+        const uint32_t generation = generation_;
+        journal_ = EncodeJournalHeader(generation);
+        auto put = [&](uint32_t id, const char* key, uint32_t sequence) {
+            const FieldValue values[] = {std::string(key), Currency{9}};
+            auto bytes = codec::EncodeRecord(values, schema, codec::Flavour::kDesktop);
+            JournalCommit commit{journal::kPut, id, 0x40, bytes.value()};
+            const auto framed = EncodeCommit(generation, sequence, commit);
+            journal_.insert(journal_.end(), framed.begin(), framed.end());
+        };
+        put(4, "K4", 1);
+        put(1, "K1x", 2);
+        const auto removal = EncodeCommit(generation, 3, {journal::kDelete, 2, 0, {}});
+        journal_.insert(journal_.end(), removal.begin(), removal.end());
+        journal_.resize(journal_.size() + 64, 0);  // the zeroed room ahead of the log
+
+        Content c = states_.back();
+        c.emplace_back(4, "K4");
+        states_.push_back(c);
+        c[0].second = "K1x";
+        states_.push_back(c);
+        c.erase(c.begin() + 1);
+        states_.push_back(c);
+    }
+
+    Content Read(Handle h) {
+        Content content;
+        RecordStruct record;
+        for (store_.MoveFirst(h); !store_.AtEnd(h); store_.MoveNext(h)) {
+            EXPECT_TRUE(store_.ReadRecord(h, record));
+            const auto* key = record.empty() ? nullptr : std::get_if<std::string>(&record[0]);
+            content.emplace_back(store_.RecordId(h), key ? *key : "<no key>");
+        }
+        return content;
+    }
+
+    // Opens the two files as given; the content read, or nothing when opening failed with a
+    // clear error.
+    std::optional<Content> OpenDamaged(codec::ByteView file, codec::ByteView journal) {
+        WriteFile(PathOf("Small") + ".pdb", file);
+        WriteFile(PathOf("Small") + ".pdb-journal", journal);
+        std::optional<Content> content;
+        try {
+            const Handle h = OpenDb("Small");
+            if (h == 0) {
+                ADD_FAILURE() << "a damaged database opened as missing";
+                return content;
+            }
+            try {
+                content = Read(h);
+            } catch (const StoreError& error) {
+                EXPECT_GT(std::string(error.what()).size(), 10u);
+            }
+            store_.Close(h);
+        } catch (const StoreError& error) {
+            EXPECT_GT(std::string(error.what()).size(), 10u);
+            EXPECT_TRUE(error.number() == kErrorDamagedDatabase ||
+                        error.number() == kErrorDamagedJournal)
+                << error.what();
+        }
+        return content;
+    }
+
+    bool IsPrefixState(const Content& content) const {
+        return std::find(states_.begin(), states_.end(), content) != states_.end();
+    }
+
+    codec::Bytes file_;
+    codec::Bytes journal_;
+    uint32_t generation_ = 0;
+    std::vector<Content> states_;  // after 0, 1, 2 and 3 of the journal's commits
+};
+
+TEST_F(DamageTest, TheWholeJournalReplaysOnOpen) {
+    const auto content = OpenDamaged(file_, journal_);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(*content, states_.back());
+}
+
+TEST_F(DamageTest, AJournalCutShortAnywhereOpensWithAPrefixOfItsCommits) {
+    size_t lastCommits = 0;
+    for (size_t length = 0; length <= journal_.size(); ++length) {
+        const auto content = OpenDamaged(file_, codec::ByteView(journal_).first(length));
+        ASSERT_TRUE(content.has_value()) << "cut at " << length;
+        const auto state = std::find(states_.begin(), states_.end(), *content);
+        ASSERT_NE(state, states_.end()) << "cut at " << length;
+        const auto commits = static_cast<size_t>(state - states_.begin());
+        EXPECT_GE(commits, lastCommits) << "cut at " << length;
+        lastCommits = commits;
+    }
+    EXPECT_EQ(lastCommits, 3u);
+}
+
+TEST_F(DamageTest, AJournalWithAnyByteFlippedOpensWithAPrefixOrFailsClearly) {
+    for (size_t at = 0; at < journal_.size(); ++at) {
+        codec::Bytes damaged = journal_;
+        damaged[at] ^= 0xFF;
+        const auto content = OpenDamaged(file_, damaged);
+        if (content) EXPECT_TRUE(IsPrefixState(*content)) << "byte " << at;
+    }
+}
+
+TEST_F(DamageTest, ADatabaseFileCutShortFailsClearly) {
+    for (size_t length = 0; length < file_.size(); ++length) {
+        const auto content = OpenDamaged(codec::ByteView(file_).first(length), {});
+        EXPECT_FALSE(content.has_value()) << "cut at " << length;
+    }
+}
+
+TEST_F(DamageTest, ADatabaseFileWithAnyByteFlippedOpensConsistentlyOrFailsClearly) {
+    size_t opened = 0;
+    for (size_t at = 0; at < file_.size(); ++at) {
+        codec::Bytes damaged = file_;
+        damaged[at] ^= 0xFF;
+        const auto content = OpenDamaged(damaged, {});
+        if (!content) continue;
+        ++opened;
+        // Whatever opened must read again the same after it was rewritten.
+        const Handle h = OpenDb("Small");
+        ASSERT_NE(h, 0);
+        EXPECT_EQ(Read(h), *content) << "byte " << at;
+        store_.Close(h);
+    }
+    EXPECT_GT(opened, 0u);  // names, dates and letters carry no structure
+}
+
+TEST_F(DamageTest, AJournalOfAnotherVersionIsReportedNotReplayed) {
+    codec::Bytes other = journal_;
+    const codec::Bytes header = EncodeJournalHeader(generation_ + 5);
+    std::copy(header.begin(), header.end(), other.begin());
+    EXPECT_FALSE(OpenDamaged(file_, other).has_value());
+    // One generation behind: the file already holds those commits.
+    codec::Bytes stale = journal_;
+    const codec::Bytes behind = EncodeJournalHeader(generation_ - 1);
+    std::copy(behind.begin(), behind.end(), stale.begin());
+    const auto content = OpenDamaged(file_, stale);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(*content, states_.front());
+}
+
+TEST_F(DamageTest, CommitsBeyondDamageAreKeptAsideForSupport) {
+    codec::Bytes damaged = journal_;
+    damaged[journal::kHeaderSize + journal::kCommitHeaderSize + 2] ^= 0xFF;  // inside commit 1
+    const auto content = OpenDamaged(file_, damaged);
+    ASSERT_TRUE(content.has_value());
+    EXPECT_EQ(*content, states_.front());
+    EXPECT_EQ(ReadFile(PathOf("Small") + ".pdb-journal-damaged"), damaged);
+}
+
+}  // namespace
+}  // namespace horavel::store::testing
