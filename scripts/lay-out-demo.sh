@@ -5,11 +5,16 @@
 # the demo companies. Prints the variables to export for the desktop program.
 #
 #   scripts/lay-out-demo.sh BUILD_DIR DEMO_DIR
+# PVXWIN32, COMHOST and PELLATONLIB name the built programs when they are not where a build of
+# this tree puts them.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 mkdir -p "$2"
 demo=$(cd "$2" && pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
+pvxwin32=${PVXWIN32:-$build/platform/pvxclient/pvxwin32}
+comhost=${COMHOST:-$build/platform/com/host/comhost}
+pellatonlib=${PELLATONLIB:-$build/adapter/pellaton/Pellatonlib.so}
 
 mas="$demo/MAS 90"
 data="$demo/Time Entry"
@@ -19,13 +24,13 @@ mkdir -p "$mas/soa" "$mas/Home" "$mas/launcher" "$mas/qr" "$mas/dorivo" "$data"
 : > "$mas/soa/startup.m4p"
 : > "$mas/qr/qr_startup.m4p"
 printf '[Active Server]\r\nDEMOSERVER;10000;\r\n' > "$mas/launcher/sota.ini"
-cp "$build/platform/pvxclient/pvxwin32" "$mas/Home/pvxwin32.exe"
+cp "$pvxwin32" "$mas/Home/pvxwin32.exe"
 cp "$root/platform/pvxclient/demo/reference.json" "$mas/dorivo/reference.json"
 
 args="\"$mas/launcher/sota.ini\" \"$mas/qr/qr_startup.m4p\" -ARG RUN_DIRECT UION * DORIVO"
 printf '%s\r\n%s\r\n' "$mas" "$args" > "$data/mas90.ini"
 
-"$build/platform/com/host/comhost" register "$build/adapter/pellaton/Pellatonlib.so" >/dev/null
+"$comhost" register "$pellatonlib" 2>/dev/null
 
 # The first synchronisation, exactly as the desktop program would start it.
 (cd "$mas/Home" && ./pvxwin32.exe -hd "$mas/launcher/sota.ini" "$mas/qr/qr_startup.m4p" \

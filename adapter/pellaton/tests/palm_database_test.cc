@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include "adapter_fixture.h"
+
+namespace horavel::pellaton::testing {
+namespace {
+
+using com::Variant;
+
+class PalmDatabaseTest : public AdapterTest {
+protected:
+    // A clsPalmDatabase on a new database made from `definition`.
+    com::ObjectRef NewDatabase(const std::string& name, const std::string& definition,
+                               bool usesKey) {
+        com::ObjectRef db = Create("Pellatonlib.clsPalmDatabase");
+        Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(PathOf(name))});
+        EXPECT_EQ(Call(db, "CreateDatabase", {Variant(definition), Variant(usesKey)}).lng(), 0);
+        return db;
+    }
+
+    static int32_t Write(const com::ObjectRef& db, const std::string& text,
+                         const std::string& key = "") {
+        return Call(db, "WriteRecord", {Variant(text), Variant(int32_t{0}), Variant(key)}).lng();
+    }
+
+    static std::vector<std::string> ReadAll(const com::ObjectRef& db) {
+        std::vector<std::string> records;
+        if (Get(db, "gintEOF").boolean()) return records;
+        records.emplace_back(Call(db, "Read").string());
+        while (true) {
+            std::string next(Call(db, "ReadNext").string());
+            if (Get(db, "gintEOF").boolean()) break;
+            records.push_back(next);
+        }
+        return records;
+    }
+
+    com::ObjectRef Reopen(const std::string& name) {
+        com::ObjectRef db = Create("Pellatonlib.clsPalmDatabase");
+        Put(db, "gStrDatabaseName", Variant(PathOf(name)));
+        EXPECT_EQ(Call(db, "OpenDatabase").lng(), 0);
+        return db;
+    }
+};
+
+TEST_F(PalmDatabaseTest, KeyedRecordsAreWrittenAndReadAsDelimitedText) {
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    EXPECT_EQ(Get(db, "gbytPvxDelimiter").byte(), 138);
+    EXPECT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
+    EXPECT_EQ(Write(db, "K2" + kSep + "Ann"), 0);
+    Call(db, "CloseDatabase");
+
+    com::ObjectRef again = Reopen("People");
+    EXPECT_EQ(ReadAll(again), (std::vector<std::string>{"K1" + kSep + "Bob", "K2" + kSep + "Ann"}));
+    EXPECT_TRUE(Get(again, "gintEOF").boolean());
+    EXPECT_EQ(std::string(Call(again, "ReadByKey", {Variant(int32_t{0}), Variant("K2")}).string()),
+              "K2" + kSep + "Ann");
+    EXPECT_EQ(std::string(Call(again, "ReadByIndex", {Variant(int32_t{0})}).string()),
+              "K1" + kSep + "Bob");
+}
+
+TEST_F(PalmDatabaseTest, WritingWithAKeyChangesThatRecordOrAddsOne) {
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    ASSERT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
+
+    std::vector<Variant> args = {Variant("K1" + kSep + "Robert"), Variant(int32_t{0}), Variant("K1")};
+    ASSERT_EQ(db.Call("WriteRecord", args).value().lng(), 0);
+    EXPECT_EQ(args[2].string(), "K1");
+
+    args = {Variant("K9" + kSep + "Zoe"), Variant(int32_t{0}), Variant("K9")};
+    ASSERT_EQ(db.Call("WriteRecord", args).value().lng(), 0);
+    EXPECT_EQ(args[2].string(), "") << "an unknown key is emptied and the record added";
+
+    Call(db, "CloseDatabase");
+    EXPECT_EQ(ReadAll(Reopen("People")),
+              (std::vector<std::string>{"K1" + kSep + "Robert", "K9" + kSep + "Zoe"}));
+}
+
+TEST_F(PalmDatabaseTest, OnlyStringAndCurrencyFieldsCarryValues) {
+    com::ObjectRef db = NewDatabase("Mixed", "S:Name+L:Qty+D:Ratio+C:Amount+T:When", false);
+    ASSERT_EQ(Write(db, "a" + kSep + "5" + kSep + "1.5" + kSep + "2.25" + kSep + "1/1/2000"), 0);
+    Call(db, "CloseDatabase");
+    com::ObjectRef again = Reopen("Mixed");
+    const std::string record(Call(again, "Read").string());
+    // Long and Double read as empty pieces; a Date piece is not written, so it reads as the
+    // store's empty date.
+    EXPECT_EQ(record.substr(0, record.rfind(kSep)), "a" + kSep + kSep + kSep + "2.25");
+}
+
+TEST_F(PalmDatabaseTest, ErrorsAreTrappedOrRaisedByTheDebugSetting) {
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    ASSERT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
+
+    const struct {
+        const char* member;
+        int32_t index;
+    } badIndexes[] = {{"ReadByIndex", -1}, {"ReadByIndex", 1}, {"DeleteByIndex", 7}};
+    for (const auto& c : badIndexes) {
+        Variant result = Call(db, c.member, {Variant(c.index)});
+        if (result.type() == com::VarType::String) {
+            EXPECT_EQ(result.string(), "1508") << c.member;
+            EXPECT_EQ(Get(db, "gstrErrMsg").string(), "Invalid Record Index");
+        } else {
+            EXPECT_NE(result.lng(), 0) << c.member;
+        }
+    }
+
+    EXPECT_EQ(Call(db, "ReadByKey", {Variant(int32_t{0}), Variant("nope")}).string(), "-7");
+    EXPECT_EQ(Get(db, "gStrSource").string(), "PDB Link");
+    EXPECT_EQ(Get(db, "gstrErrMsg").string(), "Cannot find record with key nope");
+
+    Put(db, "gboolDebug", Variant(true));
+    auto raised = db.Call("ReadByIndex", {Variant(int32_t{-1})});
+    ASSERT_FALSE(raised.ok());
+    EXPECT_EQ(raised.error(), (com::Error{1508, "PalmRecordAdapter", "Invalid Record Index"}));
+
+    auto fewer = db.Call("WriteRecord", {Variant("only-key"), Variant(int32_t{0})});
+    ASSERT_FALSE(fewer.ok());
+    EXPECT_EQ(fewer.error().number, 9) << "a record text with fewer pieces than fields";
+}
+
+TEST_F(PalmDatabaseTest, CreatingNeedsCodesNameAndAUsableDefinition) {
+    const struct {
+        const char* creator;
+        const char* type;
+        const char* name;
+        const char* definition;
+        int32_t result;
+        const char* message;
+    } cases[] = {
+        {"", "DATA", "Db", "S:A", 1503, "No Database Creator Code"},
+        {"Hrvl", "", "Db", "S:A", 1504, "No Database Type"},
+        {"Hrvl", "DATA", "", "S:A", 1502, "No database Name"},
+        {"Hrvl", "DATA", "Db", "", 1509, "No Data Definition"},
+        {"Hrvl", "DATA", "Db", "I:Count", 94, "Invalid use of Null"},
+        {"Hrvl", "DATA", "Db", "Name", 5, "Invalid procedure call or argument"},
+    };
+    for (const auto& c : cases) {
+        com::ObjectRef db = Create("Pellatonlib.clsPalmDatabase");
+        const std::string path = *c.name ? PathOf(c.name) : "";
+        Call(db, "SetDatabaseInfo", {Variant(c.creator), Variant(c.type), Variant(path)});
+        EXPECT_EQ(Call(db, "CreateDatabase", {Variant(c.definition)}).lng(), c.result) << c.message;
+        EXPECT_EQ(Get(db, "gstrErrMsg").string(), c.message);
+        EXPECT_FALSE(fs::exists(PathOf("Db.pdb"))) << "nothing is left behind: " << c.message;
+    }
+}
+
+TEST_F(PalmDatabaseTest, OpeningAndDeletingReportMissingDatabases) {
+    com::ObjectRef db = Create("Pellatonlib.clsPalmDatabase");
+    EXPECT_EQ(Call(db, "OpenDatabase").lng(), 0) << "no name: nothing to do";
+    Put(db, "gStrDatabaseName", Variant(PathOf("Missing")));
+    EXPECT_EQ(Call(db, "OpenDatabase").lng(), 1510);
+    EXPECT_EQ(Call(db, "DeleteDatabase").lng(), -1);
+    Put(db, "gStrDatabaseName", Variant(PathOf("Bad") + std::string(1, '\0') + "name"));
+    EXPECT_EQ(Call(db, "OpenDatabase").lng(), 1510);
+    EXPECT_EQ(Call(db, "Read").string(), "1501") << "reading with no database open";
+    EXPECT_EQ(Get(db, "gstrErrMsg").string(), "A database has not been assigned");
+}
+
+TEST_F(PalmDatabaseTest, ReadNextModifiedTakesChangedRecordsAndDeleteByKeyRemoves) {
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    for (const char* key : {"K1", "K2", "K3"}) ASSERT_EQ(Write(db, std::string(key) + kSep + "x"), 0);
+    Call(db, "CloseDatabase");
+
+    com::ObjectRef again = Reopen("People");
+    std::vector<std::string> modified;
+    while (true) {
+        std::string record(Call(again, "ReadNextModified").string());
+        if (!record.empty()) modified.push_back(record);
+        if (Get(again, "gintEOF").boolean()) break;
+    }
+    EXPECT_EQ(modified.size(), 3u) << "every committed add sets the changed bit";
+
+    Variant deleted = Call(again, "DeleteByKey", {Variant(int32_t{0}), Variant("K2")});
+    EXPECT_EQ(deleted.lng(), 0);
+    Call(again, "DeleteByKey", {Variant(int32_t{0}), Variant("absent")});
+    Call(again, "CloseDatabase");
+    EXPECT_EQ(ReadAll(Reopen("People")),
+              (std::vector<std::string>{"K1" + kSep + "x", "K3" + kSep + "x"}));
+}
+
+TEST_F(PalmDatabaseTest, LateBindingRefusesBadCallsWithoutHarm) {
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    ASSERT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
+    EXPECT_EQ(db.Call("NoSuchMember", {}).error().number, 438);
+    EXPECT_EQ(db.Call("ReadByIndex", {}).error().number, 450);
+    EXPECT_EQ(db.Call("ReadByIndex", {Variant(int32_t{0}), Variant(int32_t{1})}).error().number,
+              450);
+    EXPECT_EQ(db.Call("ReadByIndex", {Variant("abc")}).error().number, 13);
+    EXPECT_EQ(std::string(Call(db, "readbyindex", {Variant("0")}).string()), "K1" + kSep + "Bob")
+        << "names ignore case and numeric text converts";
+}
+
+TEST_F(PalmDatabaseTest, DeclarationClassesAreCreatableAndHoldNoBehaviour) {
+    com::ObjectRef adapter = Create("Pellatonlib.clsAdapter");
+    EXPECT_EQ(Call(adapter, "OpenDatabase").lng(), 0);
+    EXPECT_EQ(Call(adapter, "ReadNext").string(), "");
+    com::ObjectRef connection = Create("Pellatonlib.clsPalmConnection");
+    Put(connection, "gstrErrMsg", Variant("kept"));
+    EXPECT_EQ(Get(connection, "gstrErrMsg").string(), "kept");
+    EXPECT_EQ(connection.Call("OpenDatabase", {}).error().number, 438);
+}
+
+}  // namespace
+}  // namespace horavel::pellaton::testing
