@@ -1,0 +1,85 @@
+#pragma once
+// The device folder: everything the emulated handheld and its desktop side hold, as files.
+//
+//   <device>/
+//     databases/<name>.pdb          a record database (the handheld database file format)
+//     databases/<name>.prc          a resource database (same format, resource entries)
+//     databases/.<name>.<ext>.tmp   a replacement being written; never read
+//     locks/<name>.lock             held by every open adapter: shared, or exclusive for an
+//                                   exclusive open
+//     device.lock                   held while a database is created, changed or deleted
+//     hotsync-user                  decimal id of the user whose HotSync is running
+//     users/<id>/name               that user's HotSync name (UTF-8, first line)
+//
+// Reserved for the desktop services that come later, so that nothing else may use the names:
+//     users/<id>/install/           the user's install queue, one file per queued database
+//     conduits/                     registered conduits, one text file per creator code
+//     preferences/                  desktop-side application preferences
+//
+// What holds:
+// 1. <name> is the database name escaped by EscapeDatabaseName: only letters, digits, "-",
+//    "_" and space stay as they are; every other byte becomes "%" and two upper-case hex
+//    digits. An escaped name never holds "/", never starts with "." and is never "." or "..",
+//    so no database name reaches outside databases/, a temp file never takes a database's
+//    name, and the escape is undone exactly by UnescapeDatabaseName.
+// 2. A database name has one file: either .pdb or .prc, never both.
+// 3. A database file changes only by a whole new file renamed over it after fsync, followed by
+//    an fsync of databases/, under device.lock. A reader sees the old file or the new one,
+//    never a mix, and a crash leaves at most a stray .tmp file beside the intact database.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace horavel::syncsuite {
+
+namespace layout {
+inline constexpr std::string_view kDatabasesFolder = "databases";
+inline constexpr std::string_view kLocksFolder = "locks";
+inline constexpr std::string_view kUsersFolder = "users";
+inline constexpr std::string_view kInstallFolder = "install";
+inline constexpr std::string_view kConduitsFolder = "conduits";
+inline constexpr std::string_view kPreferencesFolder = "preferences";
+inline constexpr std::string_view kDeviceLock = "device.lock";
+inline constexpr std::string_view kHotSyncUserFile = "hotsync-user";
+inline constexpr std::string_view kUserNameFile = "name";
+inline constexpr std::string_view kRecordExtension = ".pdb";
+inline constexpr std::string_view kResourceExtension = ".prc";
+inline constexpr std::string_view kLockExtension = ".lock";
+inline constexpr std::string_view kTempExtension = ".tmp";
+}  // namespace layout
+
+// A database name is at most 31 bytes in the handheld's code page (Windows-1252).
+inline constexpr size_t kMaxDatabaseName = 31;
+
+// `ansiName` is the name's Windows-1252 bytes; the result is a file name without extension.
+std::string EscapeDatabaseName(std::string_view ansiName);
+// The bytes back; nullopt for text EscapeDatabaseName never produces.
+std::optional<std::string> UnescapeDatabaseName(std::string_view escaped);
+
+enum class DatabaseKind { kRecords, kResources };
+
+class DeviceLayout {
+  public:
+    explicit DeviceLayout(std::filesystem::path device) : device_(std::move(device)) {}
+
+    const std::filesystem::path& device() const { return device_; }
+    std::filesystem::path DatabasesFolder() const { return device_ / layout::kDatabasesFolder; }
+    std::filesystem::path LocksFolder() const { return device_ / layout::kLocksFolder; }
+    std::filesystem::path DeviceLock() const { return device_ / layout::kDeviceLock; }
+    std::filesystem::path HotSyncUserFile() const { return device_ / layout::kHotSyncUserFile; }
+    std::filesystem::path UserFolder(uint32_t userId) const {
+        return device_ / layout::kUsersFolder / std::to_string(userId);
+    }
+
+    // `escaped` is EscapeDatabaseName's result.
+    std::filesystem::path DatabaseFile(std::string_view escaped, DatabaseKind kind) const;
+    std::filesystem::path TempFile(std::string_view escaped, DatabaseKind kind) const;
+    std::filesystem::path LockFile(std::string_view escaped) const;
+
+  private:
+    std::filesystem::path device_;
+};
+
+}  // namespace horavel::syncsuite

@@ -1,0 +1,65 @@
+#pragma once
+// One open database: its file in the device folder, the open lock its mode asks for, and the
+// last image read from the file. Before every use the file is looked at again, and read again
+// when another adapter or process has replaced it since, so no adapter works from a stale
+// copy. Changes are made under the device lock on the freshest image and land whole
+// (device_layout.h, point 3).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "database_image.h"
+#include "device_io.h"
+#include "file_lock.h"
+#include "horavel/syncsuite/database_info.h"
+#include "horavel/syncsuite/database_manager.h"
+#include "horavel/syncsuite/sync_state.h"
+#include "names.h"
+
+namespace horavel::syncsuite::detail {
+
+class DatabaseFile {
+  public:
+    static Result<std::unique_ptr<DatabaseFile>> Open(std::string_view name, DatabaseKind kind,
+                                                      int32_t mode);
+    static Result<std::unique_ptr<DatabaseFile>> Create(const NewDatabase& database,
+                                                        DatabaseKind kind, int32_t mode);
+    static Status Delete(std::string_view name);
+
+    // The freshest image; kErrorAccessDenied without the read mode.
+    Result<const DatabaseImage*> ForReading();
+    // The header's facts, whatever the mode.
+    Result<DatabaseInfo> Info();
+    // Applies `change` to a copy of the freshest image and puts the copy on disk, with the
+    // modification number and date moved on; kErrorAccessDenied without the write mode. When
+    // `change` or the write fails, the database stays as it was.
+    Status Change(const std::function<Status(DatabaseImage&)>& change);
+
+    const DatabaseName& name() const { return name_; }
+
+  private:
+    DatabaseFile(HotSyncSession session, DatabaseName name, DatabaseKind kind, int32_t mode,
+                 FileLock openLock)
+        : session_(std::move(session)),
+          name_(std::move(name)),
+          kind_(kind),
+          mode_(mode),
+          openLock_(std::move(openLock)) {}
+
+    // The session still runs and the file still exists; read again when it changed.
+    Status Refresh();
+    std::filesystem::path Path() const;
+
+    HotSyncSession session_;
+    DatabaseName name_;
+    DatabaseKind kind_;
+    int32_t mode_;
+    FileLock openLock_;
+    DatabaseImage image_;
+    FileIdentity identity_;
+    bool loaded_ = false;
+};
+
+}  // namespace horavel::syncsuite::detail

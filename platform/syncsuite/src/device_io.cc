@@ -1,0 +1,138 @@
+#include "device_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace horavel::syncsuite::detail {
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, so that a failing close is seen.
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+FileIdentity IdentityOf(const struct stat& st) {
+    return FileIdentity{
+        st.st_dev, st.st_ino, st.st_size,
+        static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+Status SyncFolder(const std::filesystem::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return FileSystemFailure("open folder", folder, errno);
+    if (::fsync(fd.get()) != 0) return FileSystemFailure("sync folder", folder, errno);
+    return Status::Ok();
+}
+
+}  // namespace
+
+Error FileSystemFailure(const std::string& action, const std::filesystem::path& path, int error) {
+    return SyncSuiteFailure(kErrorFileSystem,
+                            "cannot " + action + " " + path.string() + ": " + std::strerror(error));
+}
+
+Result<FileLookup> LookUpFile(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return FileLookup{};
+        return FileSystemFailure("look at", path, errno);
+    }
+    return FileLookup{true, IdentityOf(st)};
+}
+
+Result<FileBytes> ReadWholeFile(const std::filesystem::path& path) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return SyncSuiteFailure(kErrorNotFound, path.filename().string() + " does not exist");
+        return FileSystemFailure("open", path, errno);
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return FileSystemFailure("look at", path, errno);
+    if (!S_ISREG(st.st_mode))
+        return SyncSuiteFailure(kErrorDamaged, path.string() + " is not a regular file");
+    FileBytes file;
+    file.identity = IdentityOf(st);
+    file.bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < file.bytes.size()) {
+        const ssize_t n = ::read(fd.get(), file.bytes.data() + done, file.bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FileSystemFailure("read", path, errno);
+        if (n == 0) break;  // shorter than it was a moment ago: keep what is there
+        done += static_cast<size_t>(n);
+    }
+    file.bytes.resize(done);
+    return file;
+}
+
+Status ReplaceFileDurably(const std::filesystem::path& target, const std::filesystem::path& temp,
+                          codec::ByteView bytes) {
+    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return FileSystemFailure("create", temp, errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int error = errno;
+            ::unlink(temp.c_str());
+            return FileSystemFailure("write", temp, error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0 || fd.Close() != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return FileSystemFailure("sync", temp, error);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        return FileSystemFailure("rename over", target, error);
+    }
+    return SyncFolder(target.parent_path());
+}
+
+Status RemoveFileDurably(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0) {
+        if (errno == ENOENT)
+            return SyncSuiteFailure(kErrorNotFound, path.filename().string() + " does not exist");
+        return FileSystemFailure("remove", path, errno);
+    }
+    return SyncFolder(path.parent_path());
+}
+
+Status EnsureFolder(const std::filesystem::path& folder) {
+    if (::mkdir(folder.c_str(), 0755) != 0) {
+        if (errno == EEXIST) {
+            struct stat st {};
+            if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Status::Ok();
+            return SyncSuiteFailure(kErrorDamaged, folder.string() + " is not a folder");
+        }
+        return FileSystemFailure("create folder", folder, errno);
+    }
+    return SyncFolder(folder.parent_path());
+}
+
+}  // namespace horavel::syncsuite::detail

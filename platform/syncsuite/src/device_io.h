@@ -1,0 +1,52 @@
+#pragma once
+// The file operations the device folder is kept with. Failures are kErrorFileSystem errors
+// that name the path and the system's reason.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "horavel/codec/field_codec.h"
+#include "horavel/syncsuite/errors.h"
+
+namespace horavel::syncsuite::detail {
+
+// Which file a path named when it was looked at: a file replaced by rename is another inode,
+// and one rewritten in place has another size or modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// nullopt-like: ok with `exists` false when nothing is at the path.
+struct FileLookup {
+    bool exists = false;
+    FileIdentity identity;
+};
+Result<FileLookup> LookUpFile(const std::filesystem::path& path);
+
+struct FileBytes {
+    codec::Bytes bytes;
+    FileIdentity identity;  // of the file the bytes came from
+};
+// kErrorNotFound when the file does not exist.
+Result<FileBytes> ReadWholeFile(const std::filesystem::path& path);
+
+// Writes `bytes` to `temp`, syncs it, renames it over `target` and syncs the folder: when it
+// returns, `target` holds the bytes on stable storage; until then it holds what it held.
+Status ReplaceFileDurably(const std::filesystem::path& target, const std::filesystem::path& temp,
+                          codec::ByteView bytes);
+
+// Removes the file and syncs its folder. kErrorNotFound when it does not exist.
+Status RemoveFileDurably(const std::filesystem::path& path);
+
+// Creates the folder (and its parent's entry durably) when it is missing.
+Status EnsureFolder(const std::filesystem::path& folder);
+
+Error FileSystemFailure(const std::string& action, const std::filesystem::path& path, int error);
+
+}  // namespace horavel::syncsuite::detail

@@ -1,0 +1,179 @@
+#include "horavel/syncsuite/record_database.h"
+
+#include <algorithm>
+
+#include "database_file.h"
+
+namespace horavel::syncsuite {
+namespace {
+
+using detail::DatabaseImage;
+using detail::Entry;
+
+Record MakeRecord(size_t index, const Entry& entry) {
+    return Record{static_cast<int32_t>(index), entry.uniqueId,
+                  static_cast<uint8_t>(entry.attributes & pdb::kRecordCategoryMask),
+                  static_cast<uint8_t>(entry.attributes & ~pdb::kRecordCategoryMask), entry.data};
+}
+
+std::vector<Entry>::iterator FindRecord(DatabaseImage& image, uint32_t uniqueId) {
+    return std::find_if(image.entries.begin(), image.entries.end(),
+                        [uniqueId](const Entry& entry) { return entry.uniqueId == uniqueId; });
+}
+
+Error NoSuchRecord(const detail::DatabaseName& name, const std::string& which) {
+    return SyncSuiteFailure(kErrorNotFound,
+                            "the database \"" + name.text + "\" has no record " + which);
+}
+
+// The id for a new record: above every id in use and every id handed out before, so that an
+// id a caller still holds never names another record.
+Result<uint32_t> NextUniqueId(const DatabaseImage& image) {
+    uint32_t last = image.header.uniqueIdSeed <= pdb::kMaxUniqueId ? image.header.uniqueIdSeed : 0;
+    for (const Entry& entry : image.entries) last = std::max(last, entry.uniqueId);
+    if (last >= pdb::kMaxUniqueId)
+        return SyncSuiteFailure(kErrorDatabaseFull, "every unique id of the database is used");
+    return last + 1;
+}
+
+}  // namespace
+
+RecordDatabase::RecordDatabase(std::unique_ptr<detail::DatabaseFile> file)
+    : file_(std::move(file)) {}
+RecordDatabase::RecordDatabase(RecordDatabase&&) noexcept = default;
+RecordDatabase& RecordDatabase::operator=(RecordDatabase&&) noexcept = default;
+RecordDatabase::~RecordDatabase() = default;
+
+Result<Record> RecordDatabase::ReadByIndex(int32_t index) {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    const auto& entries = image.value()->entries;
+    if (index < 0 || static_cast<size_t>(index) >= entries.size())
+        return NoSuchRecord(file_->name(), "at index " + std::to_string(index));
+    return MakeRecord(static_cast<size_t>(index), entries[static_cast<size_t>(index)]);
+}
+
+Result<Record> RecordDatabase::ReadByUniqueId(uint32_t uniqueId) {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    const auto& entries = image.value()->entries;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].uniqueId == uniqueId && uniqueId != 0) return MakeRecord(i, entries[i]);
+    }
+    return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
+}
+
+Result<std::optional<Record>> RecordDatabase::ReadNext() {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    const auto& entries = image.value()->entries;
+    if (!atEnd_ && cursor_ < entries.size()) {
+        const size_t index = cursor_++;
+        return std::optional<Record>(MakeRecord(index, entries[index]));
+    }
+    atEnd_ = true;
+    return std::optional<Record>();
+}
+
+Result<std::optional<Record>> RecordDatabase::ReadNextModified() {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    const auto& entries = image.value()->entries;
+    while (!atEnd_ && cursor_ < entries.size()) {
+        const size_t index = cursor_++;
+        if ((entries[index].attributes & pdb::kRecordDirty) != 0)
+            return std::optional<Record>(MakeRecord(index, entries[index]));
+    }
+    atEnd_ = true;
+    return std::optional<Record>();
+}
+
+void RecordDatabase::ResetIterator() {
+    cursor_ = 0;
+    atEnd_ = false;
+}
+
+Status RecordDatabase::Write(uint32_t& uniqueId, int32_t category, int32_t attributes,
+                             ByteView data) {
+    for (const Status& status : {detail::CheckRange(category, 0, 15, "category"),
+                                 detail::CheckRange(attributes, 0, 255, "attribute byte"),
+                                 detail::CheckRange(uniqueId, 0, pdb::kMaxUniqueId, "unique id")}) {
+        if (!status) return status;
+    }
+    const auto stored = static_cast<uint8_t>((attributes & ~pdb::kRecordCategoryMask) |
+                                             pdb::kRecordDirty | category);
+    uint32_t written = uniqueId;
+    Status status = file_->Change([&](DatabaseImage& image) -> Status {
+        if (uniqueId != 0) {
+            const auto record = FindRecord(image, uniqueId);
+            if (record == image.entries.end())
+                return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
+            record->attributes = stored;
+            record->data.assign(data.begin(), data.end());
+            return Status::Ok();
+        }
+        if (image.entries.size() >= pdb::kMaxEntries)
+            return SyncSuiteFailure(kErrorDatabaseFull, "a database holds at most 65,535 records");
+        auto next = NextUniqueId(image);
+        if (!next) return next.error();
+        written = next.value();
+        image.header.uniqueIdSeed = written;
+        image.entries.push_back(Entry{stored, written, 0, 0, Bytes(data.begin(), data.end())});
+        return Status::Ok();
+    });
+    if (status) uniqueId = written;
+    return status;
+}
+
+Status RecordDatabase::Remove(uint32_t uniqueId) {
+    size_t removed = 0;
+    Status status = file_->Change([&](DatabaseImage& image) -> Status {
+        const auto record = FindRecord(image, uniqueId);
+        if (uniqueId == 0 || record == image.entries.end())
+            return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
+        removed = static_cast<size_t>(record - image.entries.begin());
+        image.entries.erase(record);
+        return Status::Ok();
+    });
+    // The records after it moved down one place: the cursor follows them.
+    if (status && removed < cursor_) --cursor_;
+    return status;
+}
+
+Result<Bytes> RecordDatabase::ReadAppInfoBlock() {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    return image.value()->appInfo;
+}
+
+Status RecordDatabase::WriteAppInfoBlock(ByteView block) {
+    return file_->Change([&](DatabaseImage& image) {
+        image.appInfo.assign(block.begin(), block.end());
+        return Status::Ok();
+    });
+}
+
+Result<Bytes> RecordDatabase::ReadSortInfoBlock() {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    return image.value()->sortInfo;
+}
+
+Status RecordDatabase::WriteSortInfoBlock(ByteView block) {
+    return file_->Change([&](DatabaseImage& image) {
+        image.sortInfo.assign(block.begin(), block.end());
+        return Status::Ok();
+    });
+}
+
+Result<int32_t> RecordDatabase::RecordCount() {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    return static_cast<int32_t>(image.value()->entries.size());
+}
+
+Result<DatabaseInfo> RecordDatabase::Info() {
+    return file_->Info();
+}
+
+}  // namespace horavel::syncsuite
