@@ -91,7 +91,7 @@ bool Databases::AddNew(Db db, const RecordStruct& fields) {
 bool Databases::ReadGlobalOptions(GlobalOptionsRecord& record) {
     RecordStruct fields = GlobalOptionsRecord{}.ToStruct();
     if (!store_.ReadRecord(handle(Db::kGlobalOptions), fields)) return false;
-    record = GlobalOptionsRecord::FromStruct(fields);
+    record = GlobalOptionsRecord::FromStruct(std::move(fields));
     return true;
 }
 
@@ -110,7 +110,7 @@ bool Databases::AddGlobalOptions(const GlobalOptionsRecord& record) {
 bool Databases::ReadEntry(EntryRecord& record) {
     RecordStruct fields = EntryRecord{}.ToStruct();
     if (!store_.ReadRecord(handle(Db::kEntries), fields)) return false;
-    record = EntryRecord::FromStruct(fields);
+    record = EntryRecord::FromStruct(std::move(fields));
     return true;
 }
 

@@ -10,7 +10,7 @@ namespace {
 // the record's: a table that does not match its definition is damaged data, not a record.
 class FieldReader {
   public:
-    FieldReader(const RecordStruct& fields, std::string_view record, size_t expected)
+    FieldReader(RecordStruct& fields, std::string_view record, size_t expected)
         : fields_(fields), record_(record) {
         if (fields.size() != expected) {
             throw StoreError(13, std::string(record) + " record has " +
@@ -20,17 +20,17 @@ class FieldReader {
     }
     template <typename T>
     void operator()(T& member) {
-        const auto* value = std::get_if<T>(&fields_[next_]);
+        auto* value = std::get_if<T>(&fields_[next_]);
         if (value == nullptr) {
             throw StoreError(13, std::string(record_) + " record: field " +
                                      std::to_string(next_ + 1) + " has the wrong type");
         }
-        member = *value;
+        member = std::move(*value);
         ++next_;
     }
 
   private:
-    const RecordStruct& fields_;
+    RecordStruct& fields_;
     std::string_view record_;
     size_t next_ = 0;
 };
@@ -41,7 +41,7 @@ RecordStruct GlobalOptionsRecord::ToStruct() const {
     return {Last_Company, Entries_Exist, Employee};
 }
 
-GlobalOptionsRecord GlobalOptionsRecord::FromStruct(const RecordStruct& fields) {
+GlobalOptionsRecord GlobalOptionsRecord::FromStruct(RecordStruct fields) {
     GlobalOptionsRecord r;
     FieldReader read(fields, "GlobalOptions", 3);
     read(r.Last_Company);
@@ -72,7 +72,7 @@ RecordStruct EntryRecord::ToStruct() const {
             Description};
 }
 
-EntryRecord EntryRecord::FromStruct(const RecordStruct& fields) {
+EntryRecord EntryRecord::FromStruct(RecordStruct fields) {
     EntryRecord r;
     FieldReader read(fields, "Entries", 19);
     read(r.Customer_Number);
@@ -101,7 +101,7 @@ RecordStruct HoursSummaryRecord::ToStruct() const {
     return {Date, Billable, NoCharge, DoNotBill, Amount};
 }
 
-HoursSummaryRecord HoursSummaryRecord::FromStruct(const RecordStruct& fields) {
+HoursSummaryRecord HoursSummaryRecord::FromStruct(RecordStruct fields) {
     HoursSummaryRecord r;
     FieldReader read(fields, "HoursSummary", 5);
     read(r.Date);

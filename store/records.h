@@ -16,7 +16,7 @@ struct GlobalOptionsRecord {
     std::string Employee;
 
     RecordStruct ToStruct() const;
-    static GlobalOptionsRecord FromStruct(const RecordStruct& fields);
+    static GlobalOptionsRecord FromStruct(RecordStruct fields);
 };
 
 // <company>Entries-Hrvl: one time or expense entry.
@@ -42,7 +42,7 @@ struct EntryRecord {
     std::string Description;
 
     RecordStruct ToStruct() const;
-    static EntryRecord FromStruct(const RecordStruct& fields);
+    static EntryRecord FromStruct(RecordStruct fields);
     friend bool operator==(const EntryRecord&, const EntryRecord&) = default;
 };
 
@@ -55,7 +55,7 @@ struct HoursSummaryRecord {
     Currency Amount;
 
     RecordStruct ToStruct() const;
-    static HoursSummaryRecord FromStruct(const RecordStruct& fields);
+    static HoursSummaryRecord FromStruct(RecordStruct fields);
 };
 
 }  // namespace horavel::store
