@@ -226,7 +226,8 @@ TEST_F(RecordDatabaseTest, TheSortInfoBlockIsWrittenAndClearedWithNoBytes) {
     EXPECT_EQ(database.ReadSortInfoBlock().value(), BytesOf("sort"));
     ASSERT_TRUE(database.WriteSortInfoBlock({}).ok());
     EXPECT_TRUE(database.ReadSortInfoBlock().value().empty());
-    auto parsed = pdb::ParsePdb(ReadFile(FileOf("Customers-Hrvl")));
+    const codec::Bytes file = ReadFile(FileOf("Customers-Hrvl"));
+    auto parsed = pdb::ParsePdb(file);  // views into `file`
     ASSERT_TRUE(parsed.ok());
     EXPECT_TRUE(parsed.value().sortInfo.empty());
     EXPECT_EQ(parsed.value().header.modificationNumber, 2u) << "each write is one change";
@@ -238,7 +239,8 @@ TEST_F(RecordDatabaseTest, TheFileOnDiskIsAHandheldDatabaseWithEveryChange) {
     const uint32_t first = Add(database, "first", 2);
     const uint32_t second = Add(database, "");
 
-    auto parsed = pdb::ParsePdb(ReadFile(FileOf("Customers-Hrvl")));
+    const codec::Bytes file = ReadFile(FileOf("Customers-Hrvl"));
+    auto parsed = pdb::ParsePdb(file);  // views into `file`
     ASSERT_TRUE(parsed.ok()) << parsed.error().description;
     const pdb::PdbContents& contents = parsed.value();
     EXPECT_EQ(contents.header.name, "Customers-Hrvl");

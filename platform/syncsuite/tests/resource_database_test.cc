@@ -66,7 +66,8 @@ TEST_F(ResourceDatabaseTest, SequentialReadingWalksEveryResourceThenReachesTheEn
 TEST_F(ResourceDatabaseTest, TheFileOnDiskIsAResourceDatabase) {
     ResourceDatabase database = Create();
     ASSERT_TRUE(database.Write("Hrvl", 300, BytesOf("\x01\x02")).ok());
-    auto parsed = pdb::ParsePdb(ReadFile(FileOf("Saved Preferences", DatabaseKind::kResources)));
+    const codec::Bytes file = ReadFile(FileOf("Saved Preferences", DatabaseKind::kResources));
+    auto parsed = pdb::ParsePdb(file);  // views into `file`
     ASSERT_TRUE(parsed.ok());
     EXPECT_TRUE(parsed.value().header.IsResourceDatabase());
     ASSERT_EQ(parsed.value().entries.size(), 1u);
