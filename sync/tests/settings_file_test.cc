@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sync/qt_settings_store.h"
 #include "sync/tests/mas_folder.h"
 
 namespace horavel::sync {
@@ -57,6 +58,21 @@ TEST(SettingsFileTest, LineBreakInsideALineIsRefusedAndTheOldFileKept) {
     testing::WriteFile(path, "a\r\nb\r\n");
     EXPECT_FALSE(WriteSyncSettings(path, {"/srv/evil\nfolder", "args"}).ok());
     EXPECT_EQ(testing::ReadFile(path), "a\r\nb\r\n");
+}
+
+TEST(SettingsStoreTest, EntriesOutliveTheStoreAndMissingOnesReadEmpty) {
+    TempFolder temp;
+    const QString file = QString::fromStdString(temp / "user.ini");
+    {
+        QtSettingsStore store(file);
+        EXPECT_EQ(store.Get("MAS200", "Host"), "");
+        store.Set("MAS200", "Host", "srv \"one\"");
+        store.Set("MAS200", "Port", "");
+    }
+    QtSettingsStore again(file);
+    EXPECT_EQ(again.Get("MAS200", "Host"), "srv \"one\"");
+    EXPECT_EQ(again.Get("MAS200", "Port"), "");
+    EXPECT_EQ(again.Get("Other", "Host"), "");
 }
 
 }  // namespace
