@@ -28,9 +28,10 @@ Result<DatabaseImage> DecodeImage(codec::ByteView file, DatabaseKind kind,
     image.header = contents.header;
     image.appInfo.assign(contents.appInfo.begin(), contents.appInfo.end());
     image.sortInfo.assign(contents.sortInfo.begin(), contents.sortInfo.end());
-    image.entries.reserve(contents.entries.size());
+    image.entries.reserve(contents.EntryCount());
     std::set<uint64_t> seen;
-    for (const pdb::PdbEntry& entry : contents.entries) {
+    for (size_t i = 0; i < contents.EntryCount(); ++i) {
+        const pdb::PdbEntry entry = contents.Entry(i);
         const uint64_t key =
             resources ? uint64_t{entry.resourceType} << 16 | entry.resourceId : entry.uniqueId;
         if (!resources && entry.uniqueId == 0) return Damaged(fileName, "a record has unique id 0");

@@ -249,13 +249,13 @@ TEST_F(RecordDatabaseTest, TheFileOnDiskIsAHandheldDatabaseWithEveryChange) {
     EXPECT_FALSE(contents.header.IsResourceDatabase());
     EXPECT_EQ(contents.header.modificationNumber, 3u);
     EXPECT_EQ(codec::Bytes(contents.appInfo.begin(), contents.appInfo.end()), BytesOf("app info"));
-    ASSERT_EQ(contents.entries.size(), 2u);
-    EXPECT_EQ(contents.entries[0].uniqueId, first);
-    EXPECT_EQ(contents.entries[0].attributes, 0x42);
-    EXPECT_EQ(codec::Bytes(contents.entries[0].data.begin(), contents.entries[0].data.end()),
-              BytesOf("first"));
-    EXPECT_EQ(contents.entries[1].uniqueId, second);
-    EXPECT_TRUE(contents.entries[1].data.empty());
+    ASSERT_EQ(contents.EntryCount(), 2u);
+    const pdb::PdbEntry firstEntry = contents.Entry(0);
+    EXPECT_EQ(firstEntry.uniqueId, first);
+    EXPECT_EQ(firstEntry.attributes, 0x42);
+    EXPECT_EQ(codec::Bytes(firstEntry.data.begin(), firstEntry.data.end()), BytesOf("first"));
+    EXPECT_EQ(contents.Entry(1).uniqueId, second);
+    EXPECT_TRUE(contents.Entry(1).data.empty());
     // Nothing but the database is left in its folder.
     for (const auto& entry : std::filesystem::directory_iterator(Layout().DatabasesFolder()))
         EXPECT_EQ(entry.path(), FileOf("Customers-Hrvl"));

@@ -70,10 +70,10 @@ TEST_F(ResourceDatabaseTest, TheFileOnDiskIsAResourceDatabase) {
     auto parsed = pdb::ParsePdb(file);  // views into `file`
     ASSERT_TRUE(parsed.ok());
     EXPECT_TRUE(parsed.value().header.IsResourceDatabase());
-    ASSERT_EQ(parsed.value().entries.size(), 1u);
-    EXPECT_EQ(pdb::CodeText(parsed.value().entries[0].resourceType), "Hrvl");
-    EXPECT_EQ(parsed.value().entries[0].resourceId, 300);
-    EXPECT_EQ(parsed.value().entries[0].data.size(), 2u);
+    ASSERT_EQ(parsed.value().EntryCount(), 1u);
+    EXPECT_EQ(pdb::CodeText(parsed.value().Entry(0).resourceType), "Hrvl");
+    EXPECT_EQ(parsed.value().Entry(0).resourceId, 300);
+    EXPECT_EQ(parsed.value().Entry(0).data.size(), 2u);
 }
 
 TEST_F(ResourceDatabaseTest, AReadOnlyOpenChangesNothing) {
