@@ -176,7 +176,7 @@ Status DatabaseFile::Refresh() {
         return NoSuchDatabase(name_);
     }
     if (loaded_ && lookup.value().identity == identity_) return Status::Ok();
-    auto file = ReadWholeFile(path);
+    auto file = ReadWholeFile(path, kMaxDatabaseFileSize);
     if (!file) {
         loaded_ = false;
         if (file.error().number == kErrorNotFound) return NoSuchDatabase(name_);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace horavel::syncsuite::detail {
 namespace {
@@ -60,7 +61,7 @@ Result<FileLookup> LookUpFile(const std::filesystem::path& path) {
     return FileLookup{true, IdentityOf(st)};
 }
 
-Result<FileBytes> ReadWholeFile(const std::filesystem::path& path) {
+Result<FileBytes> ReadWholeFile(const std::filesystem::path& path, size_t maxSize) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)
@@ -71,6 +72,10 @@ Result<FileBytes> ReadWholeFile(const std::filesystem::path& path) {
     if (::fstat(fd.get(), &st) != 0) return FileSystemFailure("look at", path, errno);
     if (!S_ISREG(st.st_mode))
         return SyncSuiteFailure(kErrorDamaged, path.string() + " is not a regular file");
+    if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        return SyncSuiteFailure(
+            kErrorDamaged, path.string() + " is larger than " + std::to_string(maxSize) + " bytes");
+    }
     FileBytes file;
     file.identity = IdentityOf(st);
     file.bytes.resize(static_cast<size_t>(st.st_size));

@@ -33,8 +33,14 @@ struct FileBytes {
     codec::Bytes bytes;
     FileIdentity identity;  // of the file the bytes came from
 };
-// kErrorNotFound when the file does not exist.
-Result<FileBytes> ReadWholeFile(const std::filesystem::path& path);
+// kErrorNotFound when the file does not exist; kErrorDamaged when it is larger than
+// `maxSize`, so that a stray huge file is reported instead of exhausting memory.
+Result<FileBytes> ReadWholeFile(const std::filesystem::path& path, size_t maxSize);
+
+// No handheld ever held a database this large; the format itself stops near 4 GB.
+inline constexpr size_t kMaxDatabaseFileSize = size_t{256} << 20;
+// The user files hold one short line each.
+inline constexpr size_t kMaxUserFileSize = size_t{64} << 10;
 
 // Writes `bytes` to `temp`, syncs it, renames it over `target` and syncs the folder: when it
 // returns, `target` holds the bytes on stable storage; until then it holds what it held.

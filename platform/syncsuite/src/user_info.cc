@@ -43,7 +43,7 @@ Result<HotSyncUser> CurrentHotSyncUser() {
     if (!device) return device.error();
     const DeviceLayout layout(std::move(device).value());
 
-    auto idFile = ReadWholeFile(layout.HotSyncUserFile());
+    auto idFile = ReadWholeFile(layout.HotSyncUserFile(), detail::kMaxUserFileSize);
     if (!idFile) {
         if (idFile.error().number == kErrorNotFound) return HotSyncUser{};
         return idFile.error();
@@ -56,7 +56,7 @@ Result<HotSyncUser> CurrentHotSyncUser() {
         return Damaged(layout.HotSyncUserFile(), "does not hold a user id");
 
     const std::filesystem::path nameFile = layout.UserFolder(user.id) / layout::kUserNameFile;
-    auto name = ReadWholeFile(nameFile);
+    auto name = ReadWholeFile(nameFile, detail::kMaxUserFileSize);
     if (!name) {
         if (name.error().number == kErrorNotFound)
             return Damaged(nameFile, "is missing for the user of the HotSync");

@@ -5,6 +5,7 @@
 #include "big_endian.h"
 #include "device_fixture.h"
 #include "horavel/syncsuite/database_manager.h"
+#include "horavel/syncsuite/user_info.h"
 
 namespace horavel::syncsuite {
 namespace {
@@ -115,6 +116,17 @@ TEST_F(DamagedDeviceTest, ResourceFilesAreCheckedToo) {
     WriteFile(FileOf("Saved Preferences", DatabaseKind::kResources), records.value());
     EXPECT_EQ(ErrorNumber(OpenResourceDatabase("Saved Preferences", open_mode::kRead)),
               kErrorDamaged);
+}
+
+TEST_F(DamagedDeviceTest, AnOversizedFileIsReportedWithoutBeingLoaded) {
+    WriteFile(FileOf("Entry"), GoodFile());
+    std::filesystem::resize_file(FileOf("Entry"), std::uintmax_t{300} << 20);  // sparse
+    EXPECT_EQ(ErrorNumber(OpenRecordDatabase("Entry", open_mode::kRead)), kErrorDamaged);
+    ASSERT_TRUE(WriteHotSyncUser(device_, {1, "Ana"}).ok());
+    ASSERT_TRUE(CurrentHotSyncUser().ok());
+    // Still a good first line, but far more than a user file ever holds.
+    WriteFile(device_ / "hotsync-user", BytesOf("1\n" + std::string(std::size_t{1} << 20, ' ')));
+    EXPECT_EQ(ErrorNumber(CurrentHotSyncUser()), kErrorDamaged);
 }
 
 TEST_F(DamagedDeviceTest, FoldersInTheWayGiveErrors) {
