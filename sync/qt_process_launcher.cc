@@ -30,7 +30,12 @@ RunError QtProcessLauncher::RunAndWait(const std::string& program,
         return RunError::Other(75,
                                "Path/File access error: " + process.errorString().toStdString());
     }
-    if (process.state() != QProcess::NotRunning) loop.exec();
+    while (process.state() != QProcess::NotRunning) {
+        loop.exec();
+        // The loop also ends when the application is told to quit; the databases belong to
+        // the client until it has ended, so the wait goes on, without the event loop now.
+        if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
+    }
     return RunError::Ok();
 }
 

@@ -109,6 +109,32 @@ TEST_F(WindowsTest, ConfigureShowsTheMas200ClientAndEscapeKeepsItLoaded) {
     EXPECT_TRUE(messages.told.empty());
 }
 
+TEST_F(WindowsTest, SyncWithAnInvalidPathOpensTheConfigurationOnItsPathBox) {
+    const std::string mas = data / "apps/mas90";
+    testing::MakeMasFolder(mas, MasKind::kMas90, "Home", /*withHome=*/false);
+    ASSERT_TRUE(WriteSyncSettings(SettingsFilePath(data.path()), {mas, Mas90Arguments(mas)}).ok());
+    databases.SyncInProgress = true;
+
+    bool dialogOpenWhileShown = false;
+    WhenShown([&](QWidget* w) {
+        EXPECT_EQ(w->objectName(), "frmConfigure");
+        EXPECT_EQ(w->focusWidget(), Find<QLineEdit>(w, "txtMas90Path"));
+        EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
+        dialogOpenWhileShown = dialogOpen;
+        QTest::mouseClick(Find<QPushButton>(w, "cmdCancel"), Qt::LeftButton);
+    });
+    commands.RunSync();
+
+    EXPECT_EQ(
+        messages.told,
+        (std::vector<testing::Told>{{kInvalidPathMessage, SyncMessages::Icon::kExclamation}}));
+    EXPECT_TRUE(commands.flags().ConfigureAfterPathError);
+    EXPECT_TRUE(dialogOpenWhileShown);
+    EXPECT_FALSE(dialogOpen);
+    EXPECT_TRUE(QGuiApplication::quitOnLastWindowClosed());
+    EXPECT_EQ(launcher.runs, 0);
+}
+
 TEST_F(WindowsTest, SyncOptionsShowTheChoiceAndAcceptStoresIt) {
     WhenShown([&](QWidget* w) {
         EXPECT_EQ(w->objectName(), "frmSyncOptions");

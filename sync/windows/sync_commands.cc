@@ -1,5 +1,7 @@
 #include "sync/windows/sync_commands.h"
 
+#include <QGuiApplication>
+
 #include "sync/configure_rules.h"
 #include "sync/qt_process_launcher.h"
 #include "sync/qt_settings_store.h"
@@ -44,7 +46,12 @@ SyncCommands::SyncCommands(store::Databases& databases, SyncMessages& messages, 
 SyncCommands::~SyncCommands() = default;
 
 void SyncCommands::RunSync() {
+    // No window of the program is up during the run; closing the configuration window, a
+    // message box or the folder browser must not end the program.
+    const bool quitOnLastWindow = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     syncLauncher_.RunSync();
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindow);
 }
 
 void SyncCommands::ShowConfiguration() {
