@@ -26,6 +26,17 @@ class ChunkedSequence {
         startsValid_ = false;
     }
 
+    // 0, 1, ..., count - 1.
+    void AssignIdentity(size_t count) {
+        chunks_.clear();
+        for (size_t at = 0; at < count; at += kTarget) {
+            auto& c = chunks_.emplace_back(std::min(count - at, kTarget));
+            for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<uint32_t>(at + i);
+        }
+        size_ = count;
+        startsValid_ = false;
+    }
+
     uint32_t At(size_t index) const {
         assert(index < size_);
         const size_t chunk = ChunkOf(index);

@@ -13,6 +13,20 @@ codec::Error Damaged(const std::string& what) {
     return store::StoreFailure(store::kErrorDamagedDatabase, "damaged database file: " + what);
 }
 
+size_t EntrySize(const PdbHeader& h) {
+    return h.IsResourceDatabase() ? kResourceEntrySize : kRecordEntrySize;
+}
+
+uint32_t EntryDataOffset(const uint8_t* file, const PdbHeader& h, size_t i) {
+    const uint8_t* e = file + kHeaderSize + i * EntrySize(h);
+    return Get32(e + (h.IsResourceDatabase() ? kResourceEntryDataOffset : kRecordEntryDataOffset));
+}
+
+codec::Error Misplaced(bool beforePrevious) {
+    return Damaged(beforePrevious ? "a block starts before the one listed ahead of it"
+                                  : "a block starts past the end of the file");
+}
+
 }  // namespace
 
 std::string CodeText(uint32_t code) {
@@ -40,48 +54,49 @@ codec::Result<PdbContents> ParsePdb(ByteView file) {
     if (Get32(p + kNextListOffset) != 0) return Damaged("chained entry lists are not supported");
 
     const size_t count = Get16(p + kEntryCountOffset);
-    const bool resources = h.IsResourceDatabase();
-    const size_t entrySize = resources ? kResourceEntrySize : kRecordEntrySize;
-    const size_t listEnd = kHeaderSize + count * entrySize;
+    const size_t listEnd = kHeaderSize + count * EntrySize(h);
     if (listEnd > file.size()) return Damaged("the entry list runs past the end of the file");
 
     // Blocks follow each other in this order: AppInfo, SortInfo, then the entries' data.
     // Each starts at or after the previous one, and after the entry list.
     const uint32_t appInfoAt = Get32(p + kAppInfoOffset);
     const uint32_t sortInfoAt = Get32(p + kSortInfoOffset);
-    std::vector<uint32_t> starts;
-    starts.reserve(count + 2);
-    if (appInfoAt != 0) starts.push_back(appInfoAt);
-    if (sortInfoAt != 0) starts.push_back(sortInfoAt);
-    contents.entries.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const uint8_t* e = p + kHeaderSize + i * entrySize;
-        PdbEntry& entry = contents.entries[i];
-        if (resources) {
-            entry.resourceType = Get32(e + kResourceEntryType);
-            entry.resourceId = Get16(e + kResourceEntryId);
-            starts.push_back(Get32(e + kResourceEntryDataOffset));
-        } else {
-            entry.attributes = e[kRecordEntryAttributes];
-            entry.uniqueId = Get24(e + kRecordEntryUniqueId);
-            starts.push_back(Get32(e + kRecordEntryDataOffset));
-        }
-    }
-    uint32_t previous = static_cast<uint32_t>(listEnd);
-    for (const uint32_t start : starts) {
-        if (start < previous) return Damaged("a block starts before the one listed ahead of it");
-        if (start > file.size()) return Damaged("a block starts past the end of the file");
+    uint64_t previous = listEnd;
+    for (const uint32_t start : {appInfoAt, sortInfoAt}) {
+        if (start == 0) continue;
+        if (start < previous || start > file.size()) return Misplaced(start < previous);
         previous = start;
     }
-    auto view = [&](size_t i) {
-        const size_t end = i + 1 < starts.size() ? starts[i + 1] : file.size();
-        return file.subspan(starts[i], end - starts[i]);
-    };
-    size_t next = 0;
-    if (appInfoAt != 0) contents.appInfo = view(next++);
-    if (sortInfoAt != 0) contents.sortInfo = view(next++);
-    for (size_t i = 0; i < count; ++i) contents.entries[i].data = view(next++);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t start = EntryDataOffset(p, h, i);
+        if (start < previous || start > file.size()) return Misplaced(start < previous);
+        previous = start;
+    }
+
+    contents.file_ = file;
+    contents.count_ = count;
+    const uint64_t firstData = count > 0 ? EntryDataOffset(p, h, 0) : file.size();
+    if (appInfoAt != 0)
+        contents.appInfo = file.subspan(appInfoAt, (sortInfoAt != 0 ? sortInfoAt : firstData) - appInfoAt);
+    if (sortInfoAt != 0) contents.sortInfo = file.subspan(sortInfoAt, firstData - sortInfoAt);
     return contents;
+}
+
+PdbEntry PdbContents::Entry(size_t i) const {
+    const uint8_t* p = file_.data();
+    const uint8_t* e = p + kHeaderSize + i * EntrySize(header);
+    const uint64_t start = EntryDataOffset(p, header, i);
+    const uint64_t end = i + 1 < count_ ? EntryDataOffset(p, header, i + 1) : file_.size();
+    PdbEntry entry;
+    if (header.IsResourceDatabase()) {
+        entry.resourceType = Get32(e + kResourceEntryType);
+        entry.resourceId = Get16(e + kResourceEntryId);
+    } else {
+        entry.attributes = e[kRecordEntryAttributes];
+        entry.uniqueId = Get24(e + kRecordEntryUniqueId);
+    }
+    entry.data = file_.subspan(start, end - start);
+    return entry;
 }
 
 codec::Result<Bytes> WritePdb(const PdbHeader& header, ByteView appInfo, ByteView sortInfo,

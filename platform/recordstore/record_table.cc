@@ -35,28 +35,21 @@ codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(Bytes file) {
             return Damaged("its table definition does not read: " + ok.error().description);
     }
 
-    const size_t count = contents.entries.size();
-    table->slots_.resize(count);
+    const size_t count = contents.EntryCount();
+    table->slots_.reserve(count);
     table->ids_.reserve(count);
-    std::vector<uint32_t> order(count);
-    for (size_t i = 0; i < count; ++i) {
-        const pdb::PdbEntry& entry = contents.entries[i];
-        Slot& slot = table->slots_[i];
-        slot.offset = static_cast<uint32_t>(entry.data.data() - table->base_.data());
-        slot.length = static_cast<uint32_t>(entry.data.size());
-        slot.uniqueId = entry.uniqueId;
-        slot.attributes = entry.attributes;
-        if (!table->layout_.Fits(entry.data))
-            return Damaged("record " + std::to_string(i) + " does not hold the table's fields");
-        table->ids_.emplace_back(entry.uniqueId, static_cast<uint32_t>(i));
-        order[i] = static_cast<uint32_t>(i);
-    }
-    std::sort(table->ids_.begin(), table->ids_.end());
-    for (size_t i = 1; i < table->ids_.size(); ++i)
-        if (table->ids_[i].first == table->ids_[i - 1].first)
-            return Damaged("two records share the unique id " +
-                           std::to_string(table->ids_[i].first));
-    table->fileOrder_.sequence.Assign(order);
+    contents.ForEachRecord([&](uint32_t offset, uint32_t length, uint8_t attributes, uint32_t id) {
+        const auto slot = static_cast<uint32_t>(table->slots_.size());
+        table->slots_.push_back(Slot{offset, length, 0, id, attributes});
+        table->ids_.emplace_back(id, slot);
+    });
+    auto& ids = table->ids_;
+    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
+    const auto twin = std::adjacent_find(ids.begin(), ids.end(),
+                                         [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (twin != ids.end())
+        return Damaged("two records share the unique id " + std::to_string(twin->first));
+    table->fileOrder_.sequence.AssignIdentity(count);
     return table;
 }
 
@@ -188,8 +181,9 @@ uint32_t RecordTable::Apply(const JournalCommit& commit) {
     return 0;
 }
 
-bool RecordTable::Less(const Order& order, uint32_t a, uint32_t b) const {
-    for (const int32_t field : order.fields) {
+bool RecordTable::Less(const Order& order, uint32_t a, uint32_t b, size_t fromField) const {
+    for (size_t i = fromField; i < order.fields.size(); ++i) {
+        const int32_t field = order.fields[i];
         const int c = CompareField(layout_.type(field), Field(a, field), Field(b, field));
         if (c != 0) return c < 0;
     }
@@ -201,18 +195,28 @@ void RecordTable::Build(Order& order) const {
     slots.reserve(Count());
     fileOrder_.sequence.ForEach([&](uint32_t slot) { slots.push_back(slot); });
     if (!order.fields.empty()) {
-        // Sort by a 64-bit summary of the first field, falling back to whole fields on ties.
+        // Sort by a 64-bit summary of the first field, then the first field whole, read once
+        // per record; only records equal in it compare their other fields.
+        struct Keyed {
+            uint64_t prefix;
+            FieldBytes first;
+            uint32_t slot;
+        };
         const int32_t first = order.fields.front();
         const int32_t type = layout_.type(first);
-        std::vector<std::pair<uint64_t, uint32_t>> keyed;
+        std::vector<Keyed> keyed;
         keyed.reserve(slots.size());
-        for (const uint32_t slot : slots)
-            keyed.emplace_back(FieldPrefix(type, Field(slot, first)), slot);
-        std::sort(keyed.begin(), keyed.end(), [&](const auto& x, const auto& y) {
-            if (x.first != y.first) return x.first < y.first;
-            return Less(order, x.second, y.second);
+        for (const uint32_t slot : slots) {
+            const FieldBytes field = Field(slot, first);
+            keyed.push_back({FieldPrefix(type, field), field, slot});
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
+            if (x.prefix != y.prefix) return x.prefix < y.prefix;
+            const int c = CompareField(type, x.first, y.first);
+            if (c != 0) return c < 0;
+            return Less(order, x.slot, y.slot, 1);
         });
-        for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].second;
+        for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].slot;
     }
     order.sequence.Assign(slots);
 }
@@ -330,24 +334,24 @@ codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,
     entries.reserve(Count());
     fileOrder_.sequence.ForEach([&](uint32_t slot) {
         entries.push_back(
-            {slots_[slot].attributes, slots_[slot].uniqueId, 0, 0, RecordBytes(slot)});
+            {static_cast<uint8_t>(slots_[slot].attributes), slots_[slot].uniqueId, 0, 0, RecordBytes(slot)});
     });
     return pdb::WritePdb(header, appInfo_, sortInfo_, entries);
 }
 
 void RecordTable::Adopt(Bytes file) {
     auto parsed = pdb::ParsePdb(file);
-    assert(parsed.ok() && parsed.value().entries.size() == Count());
-    const auto& entries = parsed.value().entries;
+    assert(parsed.ok() && parsed.value().EntryCount() == Count());
+    const pdb::PdbContents& contents = parsed.value();
     header_ = parsed.value().header;
     // Slots are renumbered in file order, so every order is remapped the same way.
     std::vector<uint32_t> renumber(slots_.size(), 0);
-    std::vector<Slot> slots(entries.size());
+    std::vector<Slot> slots(Count());
     size_t i = 0;
     fileOrder_.sequence.ForEach([&](uint32_t slot) {
         renumber[slot] = static_cast<uint32_t>(i);
         slots[i] = slots_[slot];
-        slots[i].offset = static_cast<uint32_t>(entries[i].data.data() - file.data());
+        slots[i].offset = static_cast<uint32_t>(contents.Entry(i).data.data() - file.data());
         slots[i].inArena = false;
         ++i;
     });

@@ -24,8 +24,9 @@ struct FindOutcome {
 
 class RecordTable {
   public:
-    // Reads a database file, checking its structure, its table and every record against the
-    // table. Fails with a damaged-database error.
+    // Reads a database file, checking its structure and its table. Fails with a
+    // damaged-database error. Records are checked against the table when they are read (and
+    // all at once by CheckDatabase): opening stays as cheap as reading the file.
     static codec::Result<std::unique_ptr<RecordTable>> Load(Bytes file);
     static std::unique_ptr<RecordTable> Empty(const pdb::PdbHeader& header);
 
@@ -61,12 +62,12 @@ class RecordTable {
     void Adopt(Bytes file);
 
   private:
-    struct Slot {
-        uint32_t offset = 0;
-        uint32_t length = 0;
-        uint32_t uniqueId = 0;
-        uint8_t attributes = 0;
-        bool inArena = false;
+    struct Slot {  // 12 bytes a record
+        uint32_t offset = 0;  // in the arena or the file's bytes
+        uint32_t length : 31 = 0;
+        uint32_t inArena : 1 = 0;
+        uint32_t uniqueId : 24 = 0;
+        uint32_t attributes : 8 = 0;
     };
     struct Order {
         std::vector<int32_t> fields;
@@ -76,7 +77,8 @@ class RecordTable {
 
     RecordTable() = default;
     codec::Status SetTable(ByteView appInfo);
-    bool Less(const Order& order, uint32_t a, uint32_t b) const;
+    // Compares by the order's fields from `fromField` on, then by slot (the file order).
+    bool Less(const Order& order, uint32_t a, uint32_t b, size_t fromField = 0) const;
     void Build(Order& order) const;
     Order& OrderOf(const std::vector<int32_t>& fields);
     size_t Locate(const Order& order, uint32_t slot) const;

@@ -142,7 +142,9 @@ TEST_F(DamageTest, AJournalWithAnyByteFlippedOpensWithAPrefixOrFailsClearly) {
         codec::Bytes damaged = journal_;
         damaged[at] ^= 0xFF;
         const auto content = OpenDamaged(file_, damaged);
-        if (content) EXPECT_TRUE(IsPrefixState(*content)) << "byte " << at;
+        if (content) {
+            EXPECT_TRUE(IsPrefixState(*content)) << "byte " << at;
+        }
     }
 }
 

@@ -59,8 +59,11 @@ TEST_F(StoreTest, WholeRecordsKeepEveryTypeOfField) {
 
 TEST_F(StoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
     // A handheld file whose record carries category 3 and no changed bit.
-    auto schema = codec::BuildSchemaBlock(
-        {.schemaName = "Cat", .fieldCount = 1, .fields = {{"Key", codec::kFieldString}}});
+    codec::SchemaBlock table;
+    table.schemaName = "Cat";
+    table.fieldCount = 1;
+    table.fields = {{"Key", codec::kFieldString}};
+    auto schema = codec::BuildSchemaBlock(table);
     ASSERT_TRUE(schema.ok());
     const codec::Bytes record{'A', 0};
     pdb::PdbHeader header;
@@ -210,7 +213,9 @@ TEST_F(StoreTest, FindKeyOnTheKeyMatchesTheWholeFieldExactly) {
     for (const auto& c : cases) {
         EXPECT_EQ(store_.FindKey(h, 0, c.key), c.found) << c.key;
         EXPECT_EQ(store_.LastStatus(h), c.found ? kStatusFound : kStatusKeyNotFound) << c.key;
-        if (c.found) EXPECT_EQ(Text(h, 0), c.key);
+        if (c.found) {
+            EXPECT_EQ(Text(h, 0), c.key);
+        }
     }
     store_.Close(h);
 }
