@@ -74,9 +74,17 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
+bool IsAscii(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Utf8ToAnsi(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);  // the same bytes in both encodings
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
@@ -87,6 +95,7 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
+    if (IsAscii(ansi)) return std::string(ansi);
     std::string out;
     out.reserve(ansi.size());
     for (char c : ansi) AppendUtf8(out, CodePointOf(static_cast<uint8_t>(c)));

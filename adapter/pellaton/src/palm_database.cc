@@ -63,6 +63,12 @@ store::Handle clsPalmDatabase::OpenHandle() const {
     return handle_;
 }
 
+store::Handle clsPalmDatabase::OpenHandleForSequentialRead() {
+    // Without a database there is nothing to read: a caller looping until gintEOF stops.
+    if (handle_ == 0) gintEOF = true;
+    return OpenHandle();
+}
+
 int32_t clsPalmDatabase::OpenDatabase() {
     return GuardedLong(*this, [&]() -> int32_t {
         if (gStrDatabaseName.empty()) return 0;
@@ -74,10 +80,7 @@ int32_t clsPalmDatabase::OpenDatabase() {
             gStrSource = codec::kAdapterSource;
             return codec::kDatabaseOpenFailed;
         }
-        store_.SetDurability(handle_, store::Durability::kBatched);
-        // A new database starts a new sequential read, whatever the last one left behind.
-        gintEOF = store_.AtEnd(handle_);
-        glngCurrentIndex = 0;
+        Opened();
         return 0;
     });
 }
@@ -106,11 +109,9 @@ int32_t clsPalmDatabase::CreateDatabase(std::string& strDataDefinition, bool& us
             gStrSource = codec::kAdapterSource;
             return -1;
         }
-        store_.SetDurability(handle_, store::Durability::kBatched);
         store_.CreateTable(handle_, gStrDatabaseName, table);
         store_.OrderByField(handle_, 0);
-        gintEOF = store_.AtEnd(handle_);
-        glngCurrentIndex = 0;
+        Opened();
         return 0;
     });
 }
@@ -122,28 +123,35 @@ int32_t clsPalmDatabase::DeleteDatabase() {
     });
 }
 
-int32_t clsPalmDatabase::FieldType(int32_t field) {
-    codec::FieldValue name;
-    store_.GetField(handle_, field | store::kTypeFormBit, name);
-    const auto* text = std::get_if<std::string>(&name);
-    if (text == nullptr) return 0;
-    if (*text == "String") return codec::kFieldString;
-    if (*text == "Currency") return codec::kFieldCurrency;
-    if (*text == "Date") return codec::kFieldDate;
-    return 0;
+void clsPalmDatabase::Opened() {
+    store_.SetDurability(handle_, store::Durability::kBatched);
+    // The table cannot change while it is open: its field types are asked once.
+    fieldTypes_.clear();
+    const int32_t count = store_.FieldCount(handle_);
+    for (int32_t i = 0; i < count; ++i) {
+        codec::FieldValue name;
+        store_.GetField(handle_, i | store::kTypeFormBit, name);
+        const auto* text = std::get_if<std::string>(&name);
+        fieldTypes_.push_back(text == nullptr       ? 0
+                              : *text == "String"   ? codec::kFieldString
+                              : *text == "Currency" ? codec::kFieldCurrency
+                              : *text == "Date"     ? codec::kFieldDate
+                                                    : 0);
+    }
+    // A new database starts a new sequential read, whatever the last one left behind.
+    gintEOF = store_.AtEnd(handle_);
+    glngCurrentIndex = 0;
 }
 
 std::string clsPalmDatabase::CurrentRecordText() {
+    store::RecordStruct record;
+    store_.ReadRecord(handle_, record);
     const std::string separator = codec::CharFromAnsiCode(gbytPvxDelimiter);
-    const int32_t count = store_.FieldCount(handle_);
     std::string text;
-    for (int32_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < fieldTypes_.size() && i < record.size(); ++i) {
         if (i > 0) text += separator;
-        const int32_t type = FieldType(i);
-        if (type == 0) continue;  // Long and Double fields read as empty pieces
-        codec::FieldValue value;
-        store_.GetField(handle_, i, value);
-        text += Check(codec::FieldToText(value, type, codec::Flavour::kDesktop));
+        if (fieldTypes_[i] == 0) continue;  // Long and Double fields read as empty pieces
+        text += Check(codec::FieldToText(record[i], fieldTypes_[i], codec::Flavour::kDesktop));
     }
     return text;
 }
@@ -163,7 +171,7 @@ std::string clsPalmDatabase::Read() {
 
 std::string clsPalmDatabase::ReadNext() {
     return GuardedText(*this, [&]() -> std::string {
-        OpenHandle();
+        OpenHandleForSequentialRead();
         std::string text;
         if (!gintEOF) {
             store_.MoveNext(handle_);
@@ -201,7 +209,7 @@ std::string clsPalmDatabase::ReadByKey(int32_t& /*lngUniqueID*/, std::string& st
 
 std::string clsPalmDatabase::ReadNextModified() {
     return GuardedText(*this, [&]() -> std::string {
-        OpenHandle();
+        OpenHandleForSequentialRead();
         std::string text;
         if (!gintEOF) {
             // Only records whose attribute byte is exactly "changed" are taken.
@@ -222,15 +230,15 @@ std::string clsPalmDatabase::ReadNextModified() {
 
 int32_t clsPalmDatabase::SetFieldsFromText(std::string_view text) {
     const auto pieces = codec::SplitPvx(text, codec::CharFromAnsiCode(gbytPvxDelimiter));
-    const int32_t count = store_.FieldCount(handle_);
-    for (int32_t i = 0; i < count; ++i) {
-        if (static_cast<size_t>(i) >= pieces.size()) Raise(codec::errors::SubscriptOutOfRange());
-        const int32_t type = FieldType(i);
+    for (size_t i = 0; i < fieldTypes_.size(); ++i) {
+        if (i >= pieces.size()) Raise(codec::errors::SubscriptOutOfRange());
+        const int32_t type = fieldTypes_[i];
         bool stored = true;
         if (type == codec::kFieldCurrency) {
-            stored = store_.SetField(handle_, i, Check(codec::ParseCurrency(pieces[i])));
+            stored = store_.SetField(handle_, static_cast<int32_t>(i),
+                                     Check(codec::ParseCurrency(pieces[i])));
         } else if (type == codec::kFieldString) {
-            stored = store_.SetField(handle_, i, std::string(pieces[i]));
+            stored = store_.SetField(handle_, static_cast<int32_t>(i), std::string(pieces[i]));
         }  // Date, Long and Double pieces are not written
         if (!stored) return StoreFailure();
     }

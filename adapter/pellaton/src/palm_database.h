@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "adapter_state.h"
 #include "horavel/com/class_builder.h"
@@ -43,14 +44,18 @@ class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public Adap
     store::Handle handle_ = 0;
     std::string creator_;
     std::string type_;
+    std::vector<int32_t> fieldTypes_;  // per field: 5, 9, 7, or 0 for types carried as ""
 
     void CloseHandle();
     // The open handle, or 1501 "A database has not been assigned".
     store::Handle OpenHandle() const;
+    store::Handle OpenHandleForSequentialRead();
     std::string CurrentRecordText();
     // Sets the fields of the record being added or edited; 0 or the first failure's number.
     int32_t SetFieldsFromText(std::string_view text);
-    int32_t FieldType(int32_t field);
+    // Takes up a database just opened or created: batched commits, its field types, a new
+    // sequential read.
+    void Opened();
     // The number of a failure the store reported by its result: its last status, else -1.
     int32_t StoreFailure();
 };

@@ -155,6 +155,8 @@ TEST_F(PalmDatabaseTest, OpeningAndDeletingReportMissingDatabases) {
     EXPECT_EQ(Call(db, "OpenDatabase").lng(), 1510);
     EXPECT_EQ(Call(db, "Read").string(), "1501") << "reading with no database open";
     EXPECT_EQ(Get(db, "gstrErrMsg").string(), "A database has not been assigned");
+    EXPECT_EQ(Call(db, "ReadNext").string(), "1501");
+    EXPECT_TRUE(Get(db, "gintEOF").boolean()) << "a read loop over no database ends";
 }
 
 TEST_F(PalmDatabaseTest, ReadNextModifiedTakesChangedRecordsAndDeleteByKeyRemoves) {

@@ -1,0 +1,206 @@
+// Pellatonlib against SQLite on the same rows: 60,000 Customers records written one commit at
+// a time through clsPalmDatabase.WriteRecord by late binding, then read back with Read and
+// ReadNext; SQLite inserts them one INSERT per transaction (WAL, synchronous=NORMAL) and
+// selects them in key order. Prints "adapter_write: ratio X" and "adapter_read: ratio X",
+// this library's time over SQLite's.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "horavel/com/create_object.h"
+#include "horavel/com/variant.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using horavel::com::ObjectRef;
+using horavel::com::Variant;
+
+constexpr int kRecords = 60000;
+const std::string kSep = "\xC5\xA0";
+
+struct Row {
+    std::string key, number, name, division, noCharge, rate;
+};
+
+Row MakeRow(int i) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d%07d", i % 7, i);
+    std::string key = number;
+    key.resize(15, ' ');
+    return {key, number, "Customer " + std::to_string(i) + " Holdings", std::to_string(i % 7),
+            i % 13 == 0 ? "Y" : "N", std::to_string(50 + i % 150) + ".25"};
+}
+
+fs::path Scratch() {
+    static const fs::path folder = [] {
+        fs::path p = fs::temp_directory_path() / ("adapter-bench-" + std::to_string(::getpid()));
+        fs::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+ObjectRef NewAdapter() {
+    auto object = horavel::com::CreateObject("Pellatonlib.clsPalmDatabase");
+    if (!object) throw std::runtime_error(object.error().description);
+    return std::move(object).value();
+}
+
+Variant Call(const ObjectRef& object, std::string_view name,
+             std::initializer_list<Variant> args = {}) {
+    auto result = object.Call(name, args);
+    if (!result) throw std::runtime_error(std::string(name) + ": " + result.error().description);
+    return std::move(result).value();
+}
+
+const std::string kAdapterPath = (Scratch() / "Customers").string();
+const std::string kSqlitePath = (Scratch() / "customers.sqlite").string();
+
+void WriteThroughAdapter() {
+    ObjectRef db = NewAdapter();
+    Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(kAdapterPath)});
+    Call(db, "DeleteDatabase");
+    Call(db, "CreateDatabase",
+         {Variant("S:CustomerNo+S:CustomerName+S:DivisionNo+S:No_Charge+C:Rate"), Variant(true)});
+    for (int i = 0; i < kRecords; ++i) {
+        const Row r = MakeRow(i);
+        const std::string text = r.key + kSep + r.number + kSep + r.name + kSep + r.division +
+                                 kSep + r.noCharge + kSep + r.rate;
+        if (Call(db, "WriteRecord", {Variant(text), Variant(int32_t{0})}).lng() != 0)
+            throw std::runtime_error("WriteRecord failed");
+    }
+    Call(db, "CloseDatabase");
+}
+
+void Exec(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : "sqlite error";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+void WriteThroughSqlite() {
+    fs::remove(kSqlitePath);
+    fs::remove(kSqlitePath + "-wal");
+    fs::remove(kSqlitePath + "-shm");
+    sqlite3* db = nullptr;
+    sqlite3_open(kSqlitePath.c_str(), &db);
+    Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    Exec(db,
+         "CREATE TABLE customers (key TEXT PRIMARY KEY, number TEXT, name TEXT, division TEXT, "
+         "no_charge TEXT, rate INTEGER)");
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO customers VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < kRecords; ++i) {
+        const Row r = MakeRow(i);
+        sqlite3_bind_text(insert, 1, r.key.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, r.number.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, r.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 4, r.division.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 5, r.noCharge.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 6, static_cast<sqlite3_int64>(std::stod(r.rate) * 10000));
+        if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+void BM_AdapterWrite(benchmark::State& state) {
+    for (auto _ : state) WriteThroughAdapter();
+}
+
+void BM_SqliteWrite(benchmark::State& state) {
+    for (auto _ : state) WriteThroughSqlite();
+}
+
+void BM_AdapterRead(benchmark::State& state) {
+    for (auto _ : state) {
+        ObjectRef db = NewAdapter();
+        Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(kAdapterPath)});
+        Call(db, "OpenDatabase");
+        size_t bytes = Call(db, "Read").string().size();
+        int count = 1;
+        while (true) {
+            Variant next = Call(db, "ReadNext");
+            if (Call(db, "gintEOF").boolean()) break;
+            bytes += next.string().size();
+            ++count;
+        }
+        Call(db, "CloseDatabase");
+        if (count != kRecords) throw std::runtime_error("adapter read " + std::to_string(count));
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_SqliteRead(benchmark::State& state) {
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(kSqlitePath.c_str(), &db);
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM customers ORDER BY key", -1, &select, nullptr);
+        size_t bytes = 0;
+        int count = 0;
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            for (int c = 0; c < 6; ++c) {
+                bytes += std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, c)))
+                             .size();
+            }
+            ++count;
+        }
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        if (count != kRecords) throw std::runtime_error("sqlite read " + std::to_string(count));
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+// Writes come before reads: each read walks what the last write left.
+BENCHMARK(BM_AdapterWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AdapterRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each benchmark's mean time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
+    }
+    double Ratio(const std::string& ours, const std::string& peer) const {
+        return seconds_.at(ours) / seconds_.at(peer);
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("HORAVEL_COM_REGISTRY", (Scratch() / "registry.json").c_str(), 1);
+    auto exports = horavel::com::LoadLibraryExports(PELLATONLIB_PATH);
+    if (!exports || exports.value().register_server() != 0) {
+        std::fprintf(stderr, "cannot register Pellatonlib\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("adapter_write: ratio %.2f\n", reporter.Ratio("BM_AdapterWrite", "BM_SqliteWrite"));
+    std::printf("adapter_read: ratio %.2f\n", reporter.Ratio("BM_AdapterRead", "BM_SqliteRead"));
+    fs::remove_all(Scratch());
+    return 0;
+}
