@@ -41,12 +41,16 @@ bool Program::Startup() {
         window_->SetMenuEnabled("mnuSync", !flags_.NeedsSync);
         return true;
     } catch (const store::StoreError& e) {
+        ReportError(e);
         if (window_ != nullptr) UnloadMainWindow();
         databases_.SyncInProgress = true;  // close the global databases too
-        databases_.CloseAll();
+        try {
+            databases_.CloseAll();
+        } catch (const store::StoreError&) {
+            // Already reported: the program ends, and the journals keep every commit.
+        }
         databases_.SyncInProgress = false;
         lock_.Release();
-        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
         return false;
     }
 }
@@ -57,13 +61,22 @@ void Program::Restart() {
     if (!Startup()) shell_.Quit();
 }
 
+void Program::ReportError(const store::StoreError& e) {
+    messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+}
+
 void Program::EndWindow() {
+    // The last company is a convenience: failing to store it must not keep databases open.
     try {
         if (!flags_.NeedsSync) databases_.SaveLastCompany();
-    } catch (const store::StoreError&) {
-        // The last company is a convenience; closing the databases matters more.
+    } catch (const store::StoreError& e) {
+        ReportError(e);
     }
-    databases_.CloseAll();
+    try {
+        databases_.CloseAll();
+    } catch (const store::StoreError& e) {
+        ReportError(e);
+    }
 }
 
 void Program::UnloadMainWindow() {
@@ -99,11 +112,15 @@ void Program::DeleteDatabases() {
 }
 
 void Program::Synchronise() {
-    databases_.SyncInProgress = true;
     try {
         databases_.SaveLastCompany();
-    } catch (const store::StoreError&) {
+    } catch (const store::StoreError& e) {
+        // A store that fails now would fail the synchronisation too: stop before anything
+        // is closed.
+        ReportError(e);
+        return;
     }
+    databases_.SyncInProgress = true;
     UnloadMainWindow();
     secondary_.RunSynchronisation(databases_.dataFolder());
     Restart();

@@ -114,7 +114,13 @@ void ReadOnlyEntryEditor::Edited(const EditEvent& event) {
             MarkChanged();
             break;
         case Kind::kEnter:
-            if (event.control != "txtDescription") c_.view.FocusNext();
+            // Hours and amount lead straight to the description; elsewhere Enter moves on as
+            // Tab does.
+            if (event.control == "txtHours" || event.control == "txtAmount") {
+                c_.view.Focus("txtDescription");
+            } else {
+                c_.view.FocusNext();
+            }
             break;
         default:
             break;

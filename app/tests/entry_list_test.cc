@@ -113,6 +113,14 @@ TEST_F(EntryListTest, AnEditDisablesTheCompanyBoxAndBlocksTheChange) {
     EXPECT_EQ(program.databases().currentCompany(), "ABC");
 }
 
+TEST_F(EntryListTest, EnterMovesOnAndHoursLeadToTheDescription) {
+    list().Edited({"txtCustomer", EditEvent::Kind::kEnter, ""});
+    EXPECT_EQ(view().focused, "(next)");
+    list().Edited({"txtHours", EditEvent::Kind::kEnter, "1.00"});
+    EXPECT_EQ(view().focused, "txtDescription");
+    EXPECT_FALSE(list().state().Changed) << "Enter alone changes nothing";
+}
+
 TEST_F(EntryListTest, SaveQuestionOnRowChange) {
     struct Case {
         Answer answer;

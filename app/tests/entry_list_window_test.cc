@@ -18,6 +18,10 @@
 #include "app/widgets/qt_shell.h"
 #include "app/widgets/sort_mark_header.h"
 
+// Fontconfig keeps a small cache for the process's life; under the leak checker that is not
+// ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace horavel::app {
 namespace {
 
@@ -178,6 +182,20 @@ TEST_F(WindowTest, AnUnsavedEditAsksBeforeAnotherRowIsShown) {
     messages.answers = {Answer::kNo};
     ClickRow(2);
     EXPECT_EQ(Text("txtDescription"), "Site visit");
+}
+
+TEST_F(WindowTest, TheGridFollowsTheWindowsSizeButNotAMinimisedOne) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    window().resize(900, 570);
+    QCoreApplication::processEvents();
+    const int margin = static_cast<int>(540 * window().logicalDpiX() / 1440.0 + 0.5);
+    EXPECT_EQ(Grid()->width(), 900 - margin);
+    EXPECT_EQ(Grid()->height(), static_cast<int>(570 / 2.85));
+    const QSize before = Grid()->size();
+    window().showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Grid()->size(), before);
 }
 
 TEST_F(WindowTest, KeyBoxesTypeCapitals) {

@@ -42,6 +42,23 @@ TEST_F(ProgramTest, ASecondCopyStopsAndLeavesTheFirstUntouched) {
     EXPECT_NE(program.databases().handle(store::Db::kCompany), 0);
 }
 
+TEST_F(ProgramTest, AStoreErrorAtStartupIsReportedAndEndsTheProgram) {
+    WriteTwoCompanies();
+    memory.onCall = [](std::string_view op, const std::string& path) {
+        if (op == "Open" && path.ends_with("GlobalOptions-Hrvl")) {
+            throw store::StoreError(75, "damaged database file: bad header");
+        }
+    };
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].text, "Error 75; damaged database file: bad header");
+    EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+    EXPECT_TRUE(shell.windows.empty());
+    EXPECT_EQ(memory.OpenHandleCount(), 0);
+    memory.onCall = nullptr;
+    EXPECT_TRUE(Start()) << "the lock was released";
+}
+
 TEST_F(ProgramTest, StartupWithMissingDatabases) {
     struct Case {
         const char* missing;  // database removed before start-up

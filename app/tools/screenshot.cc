@@ -1,5 +1,6 @@
 // horavel_screenshot OUT.png [ROW]: starts the program on HORAVEL_HOME as horavel does,
-// optionally chooses a row of the list, then saves the screen to OUT.png and ends. For looking
+// optionally chooses a row of the list, then saves the screen to OUT.png and ends (the first
+// message box, when start-up shows one). For looking
 // at the window under Xvfb.
 
 #include <QApplication>
@@ -28,10 +29,22 @@ int main(int argc, char** argv) {
                     clock, secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
                         return std::make_unique<ReadOnlyEntryEditor>(std::move(context));
                     });
+    // A message box shown during start-up is grabbed with the window behind it, then closed.
+    bool grabbed = false;
+    auto grab = [&] {
+        QGuiApplication::primaryScreen()->grabWindow(0).save(out);
+        grabbed = true;
+    };
+    QTimer::singleShot(700, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            grab();
+            box->close();
+        }
+    });
     if (!program.Startup()) return 1;
     if (row >= 0) program.entryList()->RowChosen(row);
     QTimer::singleShot(700, [&] {
-        QGuiApplication::primaryScreen()->grabWindow(0).save(out);
+        if (!grabbed) grab();
         QCoreApplication::quit();
     });
     return application.exec();

@@ -108,6 +108,9 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     setAttribute(Qt::WA_DeleteOnClose, false);
 
     auto* central = new QWidget(this);
+    // The grid's size follows the window, never the other way round: the window may shrink
+    // below what the controls ask for, as a form does.
+    central->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(Pixels(kGridMarginTwips) / 2, 6, Pixels(kGridMarginTwips) / 2, 4);
 
