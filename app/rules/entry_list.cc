@@ -51,6 +51,15 @@ void EntryList::Load(bool fromCompanyChange) {
 
         auto filled = FillEntryList(databases_, filter_);
         if (!filled) {
+            // Nothing of the previous list may stay on screen: its entries are no longer open.
+            const store::OptionSettings& options = databases_.options();
+            recordset_ = Recordset{Captions(options.Customer_Label(), options.Project_Label(),
+                                            options.Activity_Label()),
+                                   {Row{}},
+                                   0};
+            view_.ShowRecordset(recordset_);
+            view_.SetSelectionHighlight(false);
+            view_.SetEditAreaEnabled(false);
             messages_.Tell("Application cannot create a recordset.", Icon::kCritical);
             return;
         }

@@ -95,6 +95,24 @@ TEST_F(EntryListTest, CompanyChangeReloadsForTheChosenCompany) {
     EXPECT_EQ(list().shownCompany(), "XYZ");
 }
 
+TEST_F(EntryListTest, ACompanyThatCannotOpenEmptiesTheListAndSaysSo) {
+    memory.DeleteDatabase(folder + "/XYZOptions-Hrvl", 0, 0);
+    list().RowChosen(0);
+    list().state().Changed = false;
+    view().companyBox = "XYZ";
+    list().CompanyBoxEnter();
+    EXPECT_EQ(messages.texts().back(), "Application cannot create a recordset.");
+    EXPECT_EQ(view().Column(kDateColumn), (std::vector<std::string>{""}));
+    EXPECT_FALSE(view().editAreaEnabled);
+    list().RowChosen(0);
+    EXPECT_EQ(messages.asked.size(), 1u) << "the blank row shows nothing";
+
+    view().companyBox = "ABC";
+    list().CompanyBoxEnter();
+    EXPECT_TRUE(view().editAreaEnabled);
+    EXPECT_EQ(view().panels[1], "Found 3 records");
+}
+
 TEST_F(EntryListTest, AfterTypingOnlyEnterChangesTheCompany) {
     view().companyBox = "XYZ";
     list().CompanyBoxTyped();

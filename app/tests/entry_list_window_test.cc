@@ -20,7 +20,9 @@
 
 // Fontconfig keeps a small cache for the process's life; under the leak checker that is not
 // ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
 
 namespace horavel::app {
 namespace {

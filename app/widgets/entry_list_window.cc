@@ -13,7 +13,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -143,7 +142,7 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     grid_->setWordWrap(false);
     grid_->horizontalHeader()->setStretchLastSection(false);
     static_cast<EntryGrid*>(grid_)->rowChosen = [this](int row) {
-        if (events_ != nullptr && !selecting_) events_->RowChosen(row);
+        if (events_ != nullptr) events_->RowChosen(row);
     };
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         if (events_ != nullptr) events_->RowChosen(index.row());
@@ -170,10 +169,6 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     BuildStatusBar();
 
     resize(Pixels(14100), Pixels(8700));
-}
-
-EntryListWindow::~EntryListWindow() {
-    if (help_) help_->deleteLater();
 }
 
 int EntryListWindow::Pixels(int twips) const {
@@ -505,7 +500,6 @@ void EntryListWindow::SetSelectionHighlight(bool on) {
 }
 
 void EntryListWindow::SelectRow(int row) {
-    selecting_ = true;
     if (row < 0 || row >= model_.rowCount()) {
         grid_->selectionModel()->clearSelection();
         grid_->selectionModel()->setCurrentIndex({}, QItemSelectionModel::Clear);
@@ -514,7 +508,6 @@ void EntryListWindow::SelectRow(int row) {
             model_.index(row, kDateColumn),
             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    selecting_ = false;
 }
 
 void EntryListWindow::ScrollRowToTop(int row) {

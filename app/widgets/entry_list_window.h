@@ -21,7 +21,6 @@ class SortMarkHeader;
 class EntryListWindow : public QMainWindow, public MainWindow {
   public:
     explicit EntryListWindow(QWidget* parent = nullptr);
-    ~EntryListWindow() override;
 
     // MainWindow
     void Bind(MainWindowEvents* events) override { events_ = events; }
@@ -79,7 +78,6 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     QLabel* picDown_ = nullptr;
     QLabel* panels_[4] = {};
     QPointer<QWidget> help_;
-    bool selecting_ = false;  // rows selected by the rules raise no event
 };
 
 }  // namespace horavel::app
