@@ -15,7 +15,8 @@
 // 4. Opening reads the file, then the journal. Its commits are replayed when its generation
 //    equals the file's modification number. A journal one generation behind is left over
 //    from a fold whose rename happened but whose reset did not: its commits are already in
-//    the file, so it is emptied. Any other generation is a damaged journal.
+//    the file, so it is emptied, as is one that holds no commits at all. A journal of any
+//    other generation with commits in it is damaged: opening fails and both files stay.
 // 5. Replay stops at the first entry that is incomplete or fails its checksum or sequence:
 //    that is the torn tail of a commit that never returned, and the database holds exactly
 //    the commits before it -- a prefix of its commits. When sound entries lie beyond the
@@ -90,7 +91,7 @@ codec::Result<std::unique_ptr<Database>> Database::Open(const std::string& path)
     db->table_ = std::move(table).value();
     auto journalBytes = ReadWholeFd(db->fd_, db->paths_.journal);
     if (!journalBytes) return journalBytes.error();
-    if (auto ok = db->Recover(std::move(journalBytes).value()); !ok) return ok.error();
+    if (auto ok = db->Recover(journalBytes.value()); !ok) return ok.error();
     return db;
 }
 
@@ -98,6 +99,10 @@ codec::Result<JournalState> ReplayJournal(const JournalScan& scan, RecordTable& 
     const uint32_t generation = table.header().modificationNumber;
     if (!scan.hasHeader) return JournalState::kEmpty;
     if (scan.generation + 1 == generation) return JournalState::kStale;
+    // A journal that holds nothing has nothing to lose, whatever file it once went with
+    // (a file copied over the database, say).
+    if (scan.generation != generation && scan.commits.empty() && scan.tornBytes == 0)
+        return JournalState::kStale;
     if (scan.generation != generation)
         return StoreFailure(kErrorDamagedJournal,
                             "damaged journal: it belongs to another version of the file");
@@ -111,8 +116,8 @@ codec::Result<JournalState> ReplayJournal(const JournalScan& scan, RecordTable& 
     return JournalState::kReplayed;
 }
 
-codec::Status Database::Recover(codec::Bytes journalBytes) {
-    auto scanned = ScanJournal(journalBytes);
+codec::Status Database::Recover(const FileBuffer& journalBytes) {
+    auto scanned = ScanJournal(journalBytes.view());
     if (!scanned) return scanned.error();
     const JournalScan& scan = scanned.value();
     const uint32_t generation = table_->header().modificationNumber;
@@ -128,7 +133,7 @@ codec::Status Database::Recover(codec::Bytes journalBytes) {
                       journalBytes.size());
     if (scan.laterCommitsLost) {
         if (auto ok = ReplaceFileDurably(paths_.damagedJournal + ".tmp", paths_.damagedJournal,
-                                         paths_.folder, journalBytes);
+                                         paths_.folder, journalBytes.view());
             !ok)
             return ok;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "database_paths.h"
+#include "file_io.h"
 #include "horavel/codec/result.h"
 #include "journal.h"
 #include "record_table.h"
@@ -14,7 +15,7 @@ namespace horavel::store {
 // How a scanned journal relates to the file beside it.
 enum class JournalState {
     kEmpty,    // no header: new, or its reset was interrupted
-    kStale,    // one generation behind: its commits are already in the file
+    kStale,    // one generation behind (its commits are in the file already), or empty
     kReplayed  // its commits continue the file and have been applied to the table
 };
 
@@ -51,7 +52,7 @@ class Database {
   private:
     Database(DatabasePaths paths, int lockFd);
     static codec::Result<std::unique_ptr<Database>> Lock(const std::string& path, bool create);
-    codec::Status Recover(codec::Bytes journalBytes);
+    codec::Status Recover(const FileBuffer& journalBytes);
     codec::Status Fold();
 
     DatabasePaths paths_;

@@ -58,7 +58,7 @@ CheckReport CheckDatabase(const std::string& path) {
     } else {
         auto bytes = ReadWholeFd(fd, paths.journal);
         if (!bytes) return problem(bytes.error().description);
-        auto scanned = ScanJournal(bytes.value());
+        auto scanned = ScanJournal(bytes.value().view());
         if (!scanned) return problem(scanned.error().description);
         const JournalScan& scan = scanned.value();
         auto state = ReplayJournal(scan, table);

@@ -32,10 +32,10 @@ codec::Error FileSystemError(const std::string& what, const std::string& path) {
     return StoreFailure(kErrorFileSystem, what + " " + path + ": " + std::strerror(errno));
 }
 
-codec::Result<codec::Bytes> ReadWholeFd(int fd, const std::string& path) {
+codec::Result<FileBuffer> ReadWholeFd(int fd, const std::string& path) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return FileSystemError("cannot read", path);
-    codec::Bytes bytes(static_cast<size_t>(info.st_size));
+    FileBuffer bytes(static_cast<size_t>(info.st_size));
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
@@ -45,24 +45,23 @@ codec::Result<codec::Bytes> ReadWholeFd(int fd, const std::string& path) {
         if (n == 0) break;  // shorter than it was a moment ago
         done += static_cast<size_t>(n);
     }
-    bytes.resize(done);
+    bytes.Shrink(done);
     return bytes;
 }
 
-codec::Result<std::optional<codec::Bytes>> ReadWholeFile(const std::string& path) {
+codec::Result<std::optional<FileBuffer>> ReadWholeFile(const std::string& path) {
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT || errno == EACCES || errno == ENOTDIR || errno == ELOOP ||
             errno == ENAMETOOLONG || errno == EISDIR)
-            return std::optional<codec::Bytes>();
+            return std::optional<FileBuffer>();
         return FileSystemError("cannot open", path);
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::optional<codec::Bytes>();
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::optional<FileBuffer>();
     auto bytes = ReadWholeFd(fd.get(), path);
     if (!bytes) return bytes.error();
-    return std::optional<codec::Bytes>(std::move(bytes).value());
+    return std::optional<FileBuffer>(std::move(bytes).value());
 }
 
 codec::Status ReplaceFileDurably(const std::string& temporary, const std::string& target,

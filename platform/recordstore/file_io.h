@@ -1,6 +1,8 @@
 #pragma once
 // The few file operations the store needs, with errors as the store reports them.
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,9 +11,31 @@
 
 namespace horavel::store {
 
+// A file's bytes. Unlike a byte vector, the memory is not cleared before the file is read
+// into it: reading a database costs what reading its bytes costs.
+class FileBuffer {
+  public:
+    FileBuffer() = default;
+    explicit FileBuffer(size_t size)
+        : bytes_(size > 0 ? new uint8_t[size] : nullptr), size_(size) {}
+    explicit FileBuffer(codec::ByteView copy) : FileBuffer(copy.size()) {
+        std::copy(copy.begin(), copy.end(), bytes_.get());
+    }
+
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    codec::ByteView view() const { return {bytes_.get(), size_}; }
+    void Shrink(size_t size) { size_ = std::min(size, size_); }
+
+  private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
+};
+
 // The whole file; empty optional when it does not exist or cannot be opened for reading.
-codec::Result<std::optional<codec::Bytes>> ReadWholeFile(const std::string& path);
-codec::Result<codec::Bytes> ReadWholeFd(int fd, const std::string& path);
+codec::Result<std::optional<FileBuffer>> ReadWholeFile(const std::string& path);
+codec::Result<FileBuffer> ReadWholeFd(int fd, const std::string& path);
 
 // Writes `bytes` to `temporary`, syncs it, renames it over `target` and syncs the folder:
 // afterwards `target` holds either its old bytes or these, whatever happens to the machine.

@@ -77,7 +77,8 @@ codec::Result<PdbContents> ParsePdb(ByteView file) {
     contents.count_ = count;
     const uint64_t firstData = count > 0 ? EntryDataOffset(p, h, 0) : file.size();
     if (appInfoAt != 0)
-        contents.appInfo = file.subspan(appInfoAt, (sortInfoAt != 0 ? sortInfoAt : firstData) - appInfoAt);
+        contents.appInfo =
+            file.subspan(appInfoAt, (sortInfoAt != 0 ? sortInfoAt : firstData) - appInfoAt);
     if (sortInfoAt != 0) contents.sortInfo = file.subspan(sortInfoAt, firstData - sortInfoAt);
     return contents;
 }

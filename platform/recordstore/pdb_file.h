@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "big_endian.h"
 #include "horavel/codec/field_codec.h"
 #include "horavel/codec/result.h"
-#include "big_endian.h"
 #include "pdb_format.h"
 
 namespace horavel::pdb {
@@ -44,7 +44,7 @@ struct PdbEntry {
 
 // A checked file: its header, blocks and entries, as views into the file's bytes.
 class PdbContents {
-public:
+  public:
     PdbHeader header;
     ByteView appInfo;   // empty when the file has none
     ByteView sortInfo;  // empty when the file has none
@@ -56,7 +56,7 @@ public:
     template <typename Visit>
     void ForEachRecord(Visit visit) const;
 
-private:
+  private:
     friend codec::Result<PdbContents> ParsePdb(ByteView file);
     ByteView file_;
     size_t count_ = 0;
@@ -68,9 +68,8 @@ void PdbContents::ForEachRecord(Visit visit) const {
     const uint8_t* e = file_.data() + kHeaderSize;
     for (size_t i = 0; i < count_; ++i, e += kRecordEntrySize) {
         const uint32_t start = Get32(e + kRecordEntryDataOffset);
-        const uint32_t end =
-            i + 1 < count_ ? Get32(e + kRecordEntrySize + kRecordEntryDataOffset)
-                           : static_cast<uint32_t>(file_.size());
+        const uint32_t end = i + 1 < count_ ? Get32(e + kRecordEntrySize + kRecordEntryDataOffset)
+                                            : static_cast<uint32_t>(file_.size());
         visit(start, end - start, e[kRecordEntryAttributes], Get24(e + kRecordEntryUniqueId));
     }
 }

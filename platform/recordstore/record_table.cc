@@ -20,10 +20,10 @@ codec::Error Damaged(const std::string& what) {
 
 }  // namespace
 
-codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(Bytes file) {
+codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(FileBuffer file) {
     std::unique_ptr<RecordTable> table(new RecordTable);
     table->base_ = std::move(file);
-    auto parsed = pdb::ParsePdb(table->base_);
+    auto parsed = pdb::ParsePdb(table->base_.view());
     if (!parsed) return parsed.error();
     const pdb::PdbContents& contents = parsed.value();
     if (contents.header.IsResourceDatabase())
@@ -37,18 +37,15 @@ codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(Bytes file) {
 
     const size_t count = contents.EntryCount();
     table->slots_.reserve(count);
-    table->ids_.reserve(count);
+    uint32_t previous = 0;
     contents.ForEachRecord([&](uint32_t offset, uint32_t length, uint8_t attributes, uint32_t id) {
-        const auto slot = static_cast<uint32_t>(table->slots_.size());
-        table->slots_.push_back(Slot{offset, length, 0, id, attributes});
-        table->ids_.emplace_back(id, slot);
+        table->slots_.push_back(Slot{offset, length, 0, 0, id, attributes});
+        table->idsAscending_ = table->idsAscending_ && id > previous;
+        previous = id;
     });
-    auto& ids = table->ids_;
-    if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
-    const auto twin = std::adjacent_find(ids.begin(), ids.end(),
-                                         [](const auto& a, const auto& b) { return a.first == b.first; });
-    if (twin != ids.end())
-        return Damaged("two records share the unique id " + std::to_string(twin->first));
+    if (!table->idsAscending_) {
+        if (auto ok = table->IndexIds(); !ok) return ok.error();
+    }
     table->fileOrder_.sequence.AssignIdentity(count);
     return table;
 }
@@ -89,24 +86,51 @@ codec::Status RecordTable::SetTable(ByteView appInfo) {
 
 ByteView RecordTable::RecordBytes(uint32_t slot) const {
     const Slot& s = slots_[slot];
-    const Bytes& home = s.inArena ? arena_ : base_;
-    return ByteView(home).subspan(s.offset, s.length);
+    const uint8_t* home = s.inArena ? arena_.data() : base_.data();
+    return ByteView(home + s.offset, s.length);
+}
+
+codec::Status RecordTable::IndexIds() {
+    ids_.clear();
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot)
+        if (!slots_[slot].dead) ids_.emplace_back(uint32_t{slots_[slot].uniqueId}, slot);
+    std::sort(ids_.begin(), ids_.end());
+    const auto twin = std::adjacent_find(
+        ids_.begin(), ids_.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (twin != ids_.end())
+        return Damaged("two records share the unique id " + std::to_string(twin->first));
+    idsAscending_ = false;
+    return {};
 }
 
 std::optional<uint32_t> RecordTable::SlotOfId(uint32_t uniqueId) const {
+    if (idsAscending_) {
+        const auto it = std::partition_point(slots_.begin(), slots_.end(),
+                                             [&](const Slot& s) { return s.uniqueId < uniqueId; });
+        if (it == slots_.end() || it->uniqueId != uniqueId || it->dead) return std::nullopt;
+        return static_cast<uint32_t>(it - slots_.begin());
+    }
     const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::make_pair(uniqueId, 0u));
     if (it == ids_.end() || it->first != uniqueId) return std::nullopt;
     return it->second;
 }
 
 uint32_t RecordTable::NextUniqueId() const {
-    const uint32_t seed = std::max<uint32_t>(header_.uniqueIdSeed, 1);
-    const uint32_t afterLast = ids_.empty() ? 1 : ids_.back().first + 1;
-    const uint32_t next = std::max(seed, afterLast);
+    uint32_t highest = 0;
+    for (auto s = slots_.rbegin(); idsAscending_ && s != slots_.rend(); ++s) {
+        highest = s->uniqueId;  // the last slot holds the highest, dead or alive
+        break;
+    }
+    if (!idsAscending_ && !ids_.empty()) highest = ids_.back().first;
+    const uint32_t next = std::max<uint32_t>({header_.uniqueIdSeed, highest + 1, 1});
     if (next <= pdb::kMaxUniqueId) return next;
     // The ids ran out at the top: take the first gap from below.
+    std::vector<uint32_t> taken;
+    for (const Slot& s : slots_)
+        if (!s.dead) taken.push_back(s.uniqueId);
+    std::sort(taken.begin(), taken.end());
     uint32_t candidate = 1;
-    for (const auto& [id, slot] : ids_) {
+    for (const uint32_t id : taken) {
         if (id > candidate) return candidate;
         candidate = id + 1;
     }
@@ -148,10 +172,15 @@ uint32_t RecordTable::Apply(const JournalCommit& commit) {
             if (existing) {
                 RemoveFromOrders(slot, false);
             } else {
+                if (idsAscending_ && !slots_.empty() && commit.uniqueId <= slots_.back().uniqueId) {
+                    [[maybe_unused]] auto ok = IndexIds();  // ids reused from below
+                    assert(ok.ok());
+                }
                 slots_.emplace_back();
-                ids_.insert(std::upper_bound(ids_.begin(), ids_.end(),
-                                             std::make_pair(commit.uniqueId, slot)),
-                            {commit.uniqueId, slot});
+                if (!idsAscending_)
+                    ids_.insert(std::upper_bound(ids_.begin(), ids_.end(),
+                                                 std::make_pair(commit.uniqueId, slot)),
+                                {commit.uniqueId, slot});
             }
             Slot& s = slots_[slot];
             s.offset = static_cast<uint32_t>(arena_.size());
@@ -167,9 +196,10 @@ uint32_t RecordTable::Apply(const JournalCommit& commit) {
         case journal::kDelete: {
             const uint32_t slot = *SlotOfId(commit.uniqueId);
             RemoveFromOrders(slot, true);
-            ids_.erase(
-                std::lower_bound(ids_.begin(), ids_.end(), std::make_pair(commit.uniqueId, 0u)));
-            slots_[slot] = Slot{};
+            if (!idsAscending_)
+                ids_.erase(std::lower_bound(ids_.begin(), ids_.end(),
+                                            std::make_pair(commit.uniqueId, 0u)));
+            slots_[slot].dead = 1;
             return 0;
         }
         case journal::kTable: {
@@ -333,8 +363,8 @@ codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,
     std::vector<pdb::PdbEntry> entries;
     entries.reserve(Count());
     fileOrder_.sequence.ForEach([&](uint32_t slot) {
-        entries.push_back(
-            {static_cast<uint8_t>(slots_[slot].attributes), slots_[slot].uniqueId, 0, 0, RecordBytes(slot)});
+        entries.push_back({static_cast<uint8_t>(slots_[slot].attributes), slots_[slot].uniqueId, 0,
+                           0, RecordBytes(slot)});
     });
     return pdb::WritePdb(header, appInfo_, sortInfo_, entries);
 }
@@ -360,7 +390,7 @@ void RecordTable::Adopt(Bytes file) {
     for (auto& order : sorted_) order->sequence.Remap(map);
     for (auto& [id, slot] : ids_) slot = renumber[slot];
     slots_ = std::move(slots);
-    base_ = std::move(file);
+    base_ = FileBuffer(file);
     arena_ = Bytes();
 }
 

@@ -10,6 +10,7 @@
 
 #include "chunked_sequence.h"
 #include "field_order.h"
+#include "file_io.h"
 #include "horavel/codec/result.h"
 #include "horavel/codec/schema.h"
 #include "journal.h"
@@ -27,7 +28,7 @@ class RecordTable {
     // Reads a database file, checking its structure and its table. Fails with a
     // damaged-database error. Records are checked against the table when they are read (and
     // all at once by CheckDatabase): opening stays as cheap as reading the file.
-    static codec::Result<std::unique_ptr<RecordTable>> Load(Bytes file);
+    static codec::Result<std::unique_ptr<RecordTable>> Load(FileBuffer file);
     static std::unique_ptr<RecordTable> Empty(const pdb::PdbHeader& header);
 
     const pdb::PdbHeader& header() const { return header_; }
@@ -62,10 +63,11 @@ class RecordTable {
     void Adopt(Bytes file);
 
   private:
-    struct Slot {  // 12 bytes a record
+    struct Slot {             // 12 bytes a record
         uint32_t offset = 0;  // in the arena or the file's bytes
-        uint32_t length : 31 = 0;
+        uint32_t length : 30 = 0;
         uint32_t inArena : 1 = 0;
+        uint32_t dead : 1 = 0;  // deleted; keeps its id until the file is rewritten
         uint32_t uniqueId : 24 = 0;
         uint32_t attributes : 8 = 0;
     };
@@ -88,10 +90,15 @@ class RecordTable {
         return layout_.Read(RecordBytes(slot), field);
     }
 
-    Bytes base_;   // the file as read or last written
-    Bytes arena_;  // bytes of records committed since
+    FileBuffer base_;  // the file as read or last written
+    Bytes arena_;      // bytes of records committed since
     std::vector<Slot> slots_;
-    std::vector<std::pair<uint32_t, uint32_t>> ids_;  // (unique id, slot), by unique id
+    // Slots usually hold ascending unique ids (ids are handed out in rising order and records
+    // are appended), and then a slot is found by its id directly. Otherwise this index
+    // (unique id, slot), sorted by id, finds it.
+    bool idsAscending_ = true;
+    std::vector<std::pair<uint32_t, uint32_t>> ids_;
+    codec::Status IndexIds();
     pdb::PdbHeader header_;
     Bytes appInfo_;
     Bytes sortInfo_;

@@ -51,7 +51,9 @@ void operator delete(void* p) noexcept {
     liveBytes -= malloc_usable_size(p);
     std::free(p);
 }
-void operator delete(void* p, size_t) noexcept { operator delete(p); }
+void operator delete(void* p, size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -109,8 +111,12 @@ Data& Shared() {
     return data;
 }
 
-std::string StorePath(const std::string& name) { return Shared().folder + "/" + name; }
-std::string SqlitePath(const std::string& name) { return Shared().folder + "/" + name + ".sqlite"; }
+std::string StorePath(const std::string& name) {
+    return Shared().folder + "/" + name;
+}
+std::string SqlitePath(const std::string& name) {
+    return Shared().folder + "/" + name + ".sqlite";
+}
 
 void Check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -171,7 +177,8 @@ void StoreAdd(RecordStore& store, Handle h, const Customer& c) {
 void EnsureDatabases() {
     static bool built = [] {
         RecordStore& store = RecordStore::Instance();
-        const Handle h = store.CreateDatabase(StorePath("Customers"), PackCode("DATA"), PackCode("Hrvl"));
+        const Handle h =
+            store.CreateDatabase(StorePath("Customers"), PackCode("DATA"), PackCode("Hrvl"));
         store.CreateTable(h, "Customers", kDefinition);
         store.SetDurability(h, Durability::kBatched);
         for (const auto& c : Shared().customers) StoreAdd(store, h, c);
@@ -222,7 +229,8 @@ void CommitBatchedStore(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         store.DeleteDatabase(StorePath("Batched"), 0, 0);
-        const Handle h = store.CreateDatabase(StorePath("Batched"), PackCode("DATA"), PackCode("Hrvl"));
+        const Handle h =
+            store.CreateDatabase(StorePath("Batched"), PackCode("DATA"), PackCode("Hrvl"));
         store.CreateTable(h, "Batched", kDefinition);
         state.ResumeTiming();
         store.SetDurability(h, Durability::kBatched);
@@ -233,7 +241,8 @@ void CommitBatchedStore(benchmark::State& state) {
 void CommitBatchedSqlite(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(SqlitePath("Batched") + suffix);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(SqlitePath("Batched") + suffix);
         sqlite3* db = OpenSqlite(SqlitePath("Batched"), "NORMAL");
         sqlite3_stmt* insert = Prepare(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)");
         state.ResumeTiming();
@@ -353,7 +362,8 @@ void OpenFloor(benchmark::State& state) {
         struct stat info {};
         ::fstat(fd, &info);
         std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::abort();
         ::close(fd);
         benchmark::DoNotOptimize(bytes.data());
     }
@@ -378,7 +388,7 @@ double PeakMemoryRatio() {
 
 // Collects each benchmark's mean time per iteration across repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "horavel/codec/schema.h"
 #include "pdb_file.h"
@@ -57,27 +58,36 @@ TEST_F(StoreTest, WholeRecordsKeepEveryTypeOfField) {
     store_.Close(again);
 }
 
-TEST_F(StoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
-    // A handheld file whose record carries category 3 and no changed bit.
+// A handheld file with one String field "Key": records (attributes, unique id, key).
+void WriteHandheldFile(const std::string& path,
+                       const std::vector<std::tuple<uint8_t, uint32_t, std::string>>& records) {
     codec::SchemaBlock table;
     table.schemaName = "Cat";
     table.fieldCount = 1;
     table.fields = {{"Key", codec::kFieldString}};
     auto schema = codec::BuildSchemaBlock(table);
     ASSERT_TRUE(schema.ok());
-    const codec::Bytes record{'A', 0};
+    std::vector<codec::Bytes> data;
+    std::vector<pdb::PdbEntry> entries;
+    for (const auto& [attributes, id, key] : records) {
+        data.emplace_back(key.begin(), key.end());
+        data.back().push_back(0);
+    }
+    for (size_t i = 0; i < records.size(); ++i)
+        entries.push_back({std::get<0>(records[i]), std::get<1>(records[i]), 0, 0, data[i]});
     pdb::PdbHeader header;
     header.name = "Cat";
     header.type = PackCode("DATA");
     header.creator = PackCode("Hrvl");
-    const pdb::PdbEntry entry{0x03, 7, 0, 0, record};
-    auto file = pdb::WritePdb(header, schema.value(), {}, std::span(&entry, 1));
+    auto file = pdb::WritePdb(header, schema.value(), {}, entries);
     ASSERT_TRUE(file.ok());
-    {
-        std::FILE* out = std::fopen((PathOf("Cat") + ".pdb").c_str(), "wb");
-        std::fwrite(file.value().data(), 1, file.value().size(), out);
-        std::fclose(out);
-    }
+    std::FILE* out = std::fopen((path + ".pdb").c_str(), "wb");
+    std::fwrite(file.value().data(), 1, file.value().size(), out);
+    std::fclose(out);
+}
+
+TEST_F(StoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
+    WriteHandheldFile(PathOf("Cat"), {{0x03, 7, "A"}});
     const Handle h = OpenDb("Cat");
     ASSERT_TRUE(store_.MoveFirst(h));
     EXPECT_EQ(store_.RecordAttributes(h), 0x03);
@@ -89,6 +99,57 @@ TEST_F(StoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
     EXPECT_EQ(store_.RecordAttributes(h), 0x40);
     EXPECT_EQ(store_.RecordId(h), 8u);  // ids continue after the highest one
     store_.Close(h);
+}
+
+TEST_F(StoreTest, RecordsAreFoundByIdWhateverOrderTheirIdsComeIn) {
+    WriteHandheldFile(PathOf("Cat"), {{0, 9, "A"}, {0, 3, "B"}, {0, 7, "C"}});
+    Handle h = OpenDb("Cat");
+    for (const auto& [id, key] :
+         std::vector<std::pair<uint32_t, std::string>>{{3, "B"}, {7, "C"}, {9, "A"}}) {
+        ASSERT_TRUE(store_.MoveToId(h, id));
+        EXPECT_EQ(Text(h, 0), key);
+    }
+    ASSERT_TRUE(store_.MoveToId(h, 7));
+    ASSERT_TRUE(store_.DeleteRecord(h, 2));
+    EXPECT_FALSE(store_.MoveToId(h, 7));
+    Add(h, Strings({"D"}));
+    EXPECT_EQ(store_.RecordId(h), 10u);
+    store_.Close(h);
+    h = OpenDb("Cat");
+    EXPECT_EQ(Walk(h, 0), (std::vector<std::string>{"A", "B", "D"}));
+    ASSERT_TRUE(store_.MoveToId(h, 10));
+    store_.Close(h);
+}
+
+TEST_F(StoreTest, UniqueIdsThatRunOutAreTakenFromTheGapsBelow) {
+    const struct {
+        std::vector<std::tuple<uint8_t, uint32_t, std::string>> records;
+        uint32_t next;
+    } cases[] = {
+        {{{0, 0xFFFFFF, "A"}}, 1},
+        {{{0, 1, "A"}, {0, 0xFFFFFF, "B"}}, 2},
+        {{{0, 0xFFFFFF, "A"}, {0, 1, "B"}, {0, 2, "C"}}, 3},
+    };
+    for (const auto& c : cases) {
+        WriteHandheldFile(PathOf("Cat"), c.records);
+        const Handle h = OpenDb("Cat");
+        Add(h, Strings({"new"}));
+        EXPECT_EQ(store_.RecordId(h), c.next);
+        ASSERT_TRUE(store_.MoveToId(h, 0xFFFFFF));
+        EXPECT_EQ(store_.RecordCount(h), static_cast<int32_t>(c.records.size()) + 1);
+        store_.Close(h);
+    }
+}
+
+TEST_F(StoreTest, AFileWhoseRecordsShareAnIdIsDamaged) {
+    WriteHandheldFile(PathOf("Cat"), {{0, 4, "A"}, {0, 2, "B"}, {0, 4, "C"}});
+    try {
+        OpenDb("Cat");
+        ADD_FAILURE() << "a file with two records of id 4 opened";
+    } catch (const StoreError& error) {
+        EXPECT_EQ(error.number(), kErrorDamagedDatabase);
+        EXPECT_NE(std::string(error.what()).find("unique id 4"), std::string::npos);
+    }
 }
 
 TEST_F(StoreTest, TheCommittedRecordIsCurrentAtItsPlaceInTheOrder) {
