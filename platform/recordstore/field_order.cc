@@ -150,6 +150,14 @@ uint64_t FieldPrefix(int32_t type, const FieldBytes& field) {
     return prefix << 8 | (field.bytes.size() > 7 ? 2 : 1);
 }
 
+uint64_t FieldPrefixContinued(int32_t type, const FieldBytes& field) {
+    if (!field.present || type != codec::kFieldString) return 0;
+    uint64_t prefix = 0;
+    for (size_t i = 7; i < 15; ++i)
+        prefix = prefix << 8 | (i < field.bytes.size() ? kFold[field.bytes[i]] : 0);
+    return prefix;
+}
+
 std::optional<codec::Bytes> EncodeKey(int32_t type, std::string_view text) {
     if (type == codec::kFieldString) {
         const std::string ansi = codec::Utf8ToAnsi(text);

@@ -48,6 +48,9 @@ int CompareField(int32_t type, const FieldBytes& a, const FieldBytes& b);
 
 // A 64-bit summary that orders like CompareField wherever two summaries differ.
 uint64_t FieldPrefix(int32_t type, const FieldBytes& field);
+// For text, the next eight letters after those FieldPrefix summarises (0 for numbers): it
+// orders like CompareField wherever two fields have equal FieldPrefix and it differs.
+uint64_t FieldPrefixContinued(int32_t type, const FieldBytes& field);
 
 // A key text read as a value of the field's type, encoded as the record would hold it:
 // Windows-1252 bytes for strings, the adapters' text forms for numbers and dates. Empty when

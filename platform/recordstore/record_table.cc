@@ -225,10 +225,11 @@ void RecordTable::Build(Order& order) const {
     slots.reserve(Count());
     fileOrder_.sequence.ForEach([&](uint32_t slot) { slots.push_back(slot); });
     if (!order.fields.empty()) {
-        // Sort by a 64-bit summary of the first field, then the first field whole, read once
+        // Sort by a 128-bit summary of the first field, then the first field whole, read once
         // per record; only records equal in it compare their other fields.
         struct Keyed {
             uint64_t prefix;
+            uint64_t continued;
             FieldBytes first;
             uint32_t slot;
         };
@@ -238,10 +239,12 @@ void RecordTable::Build(Order& order) const {
         keyed.reserve(slots.size());
         for (const uint32_t slot : slots) {
             const FieldBytes field = Field(slot, first);
-            keyed.push_back({FieldPrefix(type, field), field, slot});
+            keyed.push_back(
+                {FieldPrefix(type, field), FieldPrefixContinued(type, field), field, slot});
         }
         std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
             if (x.prefix != y.prefix) return x.prefix < y.prefix;
+            if (x.continued != y.continued) return x.continued < y.continued;
             const int c = CompareField(type, x.first, y.first);
             if (c != 0) return c < 0;
             return Less(order, x.slot, y.slot, 1);

@@ -37,6 +37,9 @@ std::atomic<size_t> peakBytes{0};
 
 }  // namespace
 
+// The replaced operator new allocates with malloc, so free is its match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(size_t size) {
     void* p = std::malloc(size == 0 ? 1 : size);
     if (p == nullptr) throw std::bad_alloc();
