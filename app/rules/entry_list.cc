@@ -29,7 +29,9 @@ void EntryList::Load(bool fromCompanyChange) {
         if (frame_.flags().NeedsSync) {
             recordset_ = Recordset{Captions("Customer", "Project", "Activity"), {Row{}}, 0};
             view_.ShowRecordset(recordset_);
+            state_.Loading = true;  // showing today's date is no edit
             view_.SetDate(loadDate_);
+            state_.Loading = false;
             view_.SetEditAreaEnabled(false);
             return;
         }

@@ -111,6 +111,9 @@ TEST_F(WindowTest, FirstRunShowsAnEmptyListAndAsksForASynchronisation) {
     EXPECT_FALSE(Find<QWidget>("txtCustomer")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("cmdOK")->isEnabled());
     EXPECT_TRUE(Find<QWidget>("cmdSync")->isEnabled());
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_EQ(messages.asked.size(), 1u) << "nothing was edited, so nothing is asked";
+    EXPECT_FALSE(program.windowUp());
 }
 
 TEST_F(WindowTest, AListedCompanyFillsGridCaptionsAndStatusBar) {
