@@ -2,7 +2,6 @@
 // databases in a folder of the test's own.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <QAction>
 #include <QApplication>
@@ -42,10 +41,6 @@ QApplication& App() {
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override { App(); }
-    static std::string MakeFolder() {
-        std::string pattern = ::testing::TempDir() + "horavel-window-XXXXXX";
-        return mkdtemp(pattern.data());
-    }
     void WriteCompanies() {
         auto abc = testing::SmallCompany("ABC", "Abbott Consulting");
         abc.entries = {
@@ -89,7 +84,8 @@ class WindowTest : public ::testing::Test {
     }
 
     store::RecordStore& store = store::RecordStore::Instance();
-    std::string folder = MakeFolder();
+    testing::TempFolder home{"horavel-window"};
+    std::string folder = home.path();
     QtShell shell;
     testing::ScriptedMessages messages;
     testing::FixedClock clock;

@@ -2,7 +2,6 @@
 // A program over an in-memory store, with scripted boxes and a recording window.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "app/tests/support/test_support.h"
 #include "store/testing/memory_record_store.h"
@@ -32,12 +31,6 @@ class RecordingSecondaryWindows : public SecondaryWindows {
 
 class ProgramTest : public ::testing::Test {
   protected:
-    // The lock file is real, so each test has a folder of its own; the data is in memory.
-    static std::string MakeFolder() {
-        std::string pattern = ::testing::TempDir() + "horavel-XXXXXX";
-        return mkdtemp(pattern.data());
-    }
-
     void WriteCompanies(std::vector<store::fixtures::CompanyData> companies) {
         store::fixtures::WriteCompanyList(memory, folder, companies);
         for (const auto& c : companies) store::fixtures::WriteCompany(memory, folder, c);
@@ -59,7 +52,9 @@ class ProgramTest : public ::testing::Test {
     EntryList& list() { return *program.entryList(); }
     FakeView& view() { return shell.window(); }
 
-    std::string folder = MakeFolder();
+    // The lock file is real, so each test has a folder of its own; the data is in memory.
+    TempFolder home{"horavel"};
+    std::string folder = home.path();
     store::testing::MemoryRecordStore memory;
     FakeShell shell;
     ScriptedMessages messages;

@@ -71,7 +71,8 @@ TEST_F(ProgramTest, StartupWithMissingDatabases) {
     };
     for (const auto& c : cases) {
         store::testing::MemoryRecordStore fresh;
-        const std::string f = MakeFolder();
+        testing::TempFolder caseHome("horavel-case");
+        const std::string f = caseHome.path();
         const auto abc = testing::SmallCompany("ABC", "Abbott");
         store::fixtures::WriteCompanyList(fresh, f, {abc});
         store::fixtures::WriteCompany(fresh, f, abc);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "store/delete_all.h"
@@ -27,6 +28,8 @@ class RealFilesTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    void TearDown() override { fs::remove_all(folder); }
 
     RecordStore& store = RecordStore::Instance();
     std::string folder = MakeFolder();

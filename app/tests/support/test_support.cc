@@ -1,5 +1,10 @@
 #include "app/tests/support/test_support.h"
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
 namespace horavel::app::testing {
 
 Answer ScriptedMessages::Ask(const std::string& text, Buttons buttons, Icon icon,
@@ -42,6 +47,17 @@ std::vector<std::string> FakeView::Column(int column) const {
 MainWindow& FakeShell::CreateMainWindow() {
     windows.push_back(std::make_unique<FakeView>());
     return *windows.back();
+}
+
+TempFolder::TempFolder(const std::string& prefix) {
+    std::string pattern = ::testing::TempDir() + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 EditorFactory ReadOnlyEditors() {

@@ -100,6 +100,20 @@ class FakeShell : public Shell {
     FakeView& window() { return *windows.back(); }
 };
 
+// A fresh folder under the test's temporary directory, removed with everything in it when the
+// object goes. Declare it before whatever keeps files in it open.
+class TempFolder {
+  public:
+    explicit TempFolder(const std::string& prefix);
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
 // The interim entry rules, as the program makes them.
 EditorFactory ReadOnlyEditors();
 
