@@ -37,24 +37,44 @@ void Raise(int32_t number, std::string source, std::string description) {
     throw com::Exception(number, std::move(source), std::move(description));
 }
 
+namespace {
+
 template <typename R>
-R Guarded(AdapterState& state, const std::function<R()>& body,
-          const std::function<R(const com::Error&)>& trapped) {
+R Run(AdapterState& state, bool raise, const std::function<R()>& body,
+      const std::function<R(const com::Error&)>& trapped) {
     com::Error error;
     try {
         return body();
     } catch (...) {
         error = AsAutomationError(std::current_exception());
     }
-    if (state.gboolDebug) throw com::Exception(error);
+    if (raise) throw com::Exception(error);
     state.gstrErrMsg = error.description;
     state.gStrSource = error.source;
     return trapped(error);
 }
 
+}  // namespace
+
+template <typename R>
+R Guarded(AdapterState& state, const std::function<R()>& body,
+          const std::function<R(const com::Error&)>& trapped) {
+    return Run(state, state.gboolDebug, body, trapped);
+}
+
+template <typename R>
+R Trapped(AdapterState& state, const std::function<R()>& body,
+          const std::function<R(const com::Error&)>& trapped) {
+    return Run(state, false, body, trapped);
+}
+
 template int32_t Guarded(AdapterState&, const std::function<int32_t()>&,
                          const std::function<int32_t(const com::Error&)>&);
 template std::string Guarded(AdapterState&, const std::function<std::string()>&,
+                             const std::function<std::string(const com::Error&)>&);
+template int16_t Trapped(AdapterState&, const std::function<int16_t()>&,
+                         const std::function<int16_t(const com::Error&)>&);
+template std::string Trapped(AdapterState&, const std::function<std::string()>&,
                              const std::function<std::string(const com::Error&)>&);
 
 int32_t GuardedLong(AdapterState& state, const std::function<int32_t()>& body) {

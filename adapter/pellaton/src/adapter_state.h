@@ -72,6 +72,10 @@ inline void Check(const codec::Status& status) {
 template <typename R>
 R Guarded(AdapterState& state, const std::function<R()>& body,
           const std::function<R(const com::Error&)>& trapped);
+// The same, trapping whatever gboolDebug says.
+template <typename R>
+R Trapped(AdapterState& state, const std::function<R()>& body,
+          const std::function<R(const com::Error&)>& trapped);
 
 int32_t GuardedLong(AdapterState& state, const std::function<int32_t()>& body);
 std::string GuardedText(AdapterState& state, const std::function<std::string()>& body);

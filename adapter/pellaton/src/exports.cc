@@ -2,9 +2,11 @@
 #include "horavel/com/server.h"
 #include "interface_classes.h"
 #include "palm_database.h"
+#include "palm_record_adapter.h"
 
 using horavel::pellaton::clsAdapter;
 using horavel::pellaton::clsPalmConnection;
 using horavel::pellaton::clsPalmDatabase;
+using horavel::pellaton::clsPalmRecordAdapter;
 
-HORAVEL_COM_EXPORTS(clsPalmDatabase, clsAdapter, clsPalmConnection)
+HORAVEL_COM_EXPORTS(clsPalmRecordAdapter, clsPalmDatabase, clsAdapter, clsPalmConnection)

@@ -8,7 +8,7 @@ namespace {
 using com::Variant;
 
 class PalmDatabaseTest : public AdapterTest {
-protected:
+  protected:
     // A clsPalmDatabase on a new database made from `definition`.
     com::ObjectRef NewDatabase(const std::string& name, const std::string& definition,
                                bool usesKey) {
@@ -63,7 +63,8 @@ TEST_F(PalmDatabaseTest, WritingWithAKeyChangesThatRecordOrAddsOne) {
     com::ObjectRef db = NewDatabase("People", "S:Name", true);
     ASSERT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
 
-    std::vector<Variant> args = {Variant("K1" + kSep + "Robert"), Variant(int32_t{0}), Variant("K1")};
+    std::vector<Variant> args = {Variant("K1" + kSep + "Robert"), Variant(int32_t{0}),
+                                 Variant("K1")};
     ASSERT_EQ(db.Call("WriteRecord", args).value().lng(), 0);
     EXPECT_EQ(args[2].string(), "K1");
 
@@ -161,7 +162,8 @@ TEST_F(PalmDatabaseTest, OpeningAndDeletingReportMissingDatabases) {
 
 TEST_F(PalmDatabaseTest, ReadNextModifiedTakesChangedRecordsAndDeleteByKeyRemoves) {
     com::ObjectRef db = NewDatabase("People", "S:Name", true);
-    for (const char* key : {"K1", "K2", "K3"}) ASSERT_EQ(Write(db, std::string(key) + kSep + "x"), 0);
+    for (const char* key : {"K1", "K2", "K3"})
+        ASSERT_EQ(Write(db, std::string(key) + kSep + "x"), 0);
     Call(db, "CloseDatabase");
 
     com::ObjectRef again = Reopen("People");

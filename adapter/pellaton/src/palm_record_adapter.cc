@@ -1,0 +1,312 @@
+#include "palm_record_adapter.h"
+
+#include <cstdint>
+
+#include "database_manager.h"
+#include "horavel/codec/errors.h"
+#include "horavel/codec/record_codec.h"
+#include "horavel/codec/windows1252.h"
+#include "horavel/com/coerce.h"
+#include "horavel/com/create_object.h"
+#include "horavel/syncsuite/database_manager.h"
+#include "horavel/syncsuite/user_info.h"
+
+namespace horavel::pellaton {
+namespace {
+
+// The mode every open and create of this class uses: read and write.
+constexpr int32_t kOpenMode = 192;
+constexpr const char* kRecordAdapterProgId = "PDDirect.PDRecordAdapter";
+
+// A trapped error's number, with the Sync Suite's "not found" replaced by the class's own.
+int32_t TrappedNumber(const com::Error& error, int32_t notFound) {
+    return error.number == syncsuite::kErrorNotFound ? notFound : error.number;
+}
+
+// "error:" and the number, with a leading space when it is not negative.
+std::string ErrorText(int32_t number) {
+    return "error:" + std::string(number >= 0 ? " " : "") + std::to_string(number);
+}
+
+// An error number as an Integer result; numbers it cannot hold become -1, the Sync Suite's
+// "not found" becomes the class's own number.
+int16_t IntegerNumber(int32_t number) {
+    if (number == syncsuite::kErrorNotFound) return codec::kRecordNotFound;
+    return number >= INT16_MIN && number <= INT16_MAX ? static_cast<int16_t>(number) : -1;
+}
+
+}  // namespace
+
+void clsPalmRecordAdapter::Describe(com::ClassBuilder<clsPalmRecordAdapter>& c) {
+    c.Creatable("Pellatonlib.clsPalmRecordAdapter", "{8F3B2C41-5D7E-4A90-B1C2-3E4F5A6B7C02}");
+    DescribeAdapterState(c);
+    using A = clsPalmRecordAdapter;
+    c.Method("OpenDatabase", &A::OpenDatabase, {})
+        .Method("CloseDatabase", &A::CloseDatabase, {})
+        .Method("CreateDatabase", &A::CreateDatabase,
+                {"strDataDefinition", com::Param("usesKey", false)})
+        .Method("DeleteDatabase", &A::DeleteDatabase, {})
+        .Method("Read", &A::Read, {})
+        .Method("ReadNext", &A::ReadNext, {})
+        .Method("ReadByIndex", &A::ReadByIndex, {"lngIndex"})
+        .Method("ReadByKey", &A::ReadByKey, {"lngUniqueID", "strKey"})
+        .Method("ReadNextModified", &A::ReadNextModified, {})
+        .Method("WriteRecord", &A::WriteRecord, {"strData", "lngUniqueID"})
+        .Method("DeleteByIndex", &A::DeleteByIndex, {"lngIndex"})
+        .Method("DeleteByKey", &A::DeleteByKey, {"lngUniqueID", "strKey"})
+        .Method("SetDatabaseInfo", &A::SetDatabaseInfo,
+                {"strCreatorID", "strTypeId", "strDbName", "lngCardNo"})
+        .Method("GetUserName", &A::GetUserName, {})
+        .Method("ClearSortInfoBlock", &A::ClearSortInfoBlock, {})
+        .Method("WriteRecordByKey", &A::WriteRecordByKey, {"strData", "lngUniqueID", "strKey"})
+        .Method("GetDBName", &A::GetDBName, {})
+        .Method("LetStrDbName", &A::LetStrDbName, {"value"})
+        .Method("AddKey", &A::AddKey, {"strKey"})
+        .Method("GiveObject", &A::GiveObject, {"object", "strObject"})
+        .Method("OpenDatabaseByName", &A::OpenDatabaseByName,
+                {"strDbName", "strAdapter", "mode", "object"});
+}
+
+syncsuite::RecordDatabase& clsPalmRecordAdapter::Database() {
+    if (!database_) Raise(codec::errors::DatabaseNotAssigned());
+    return *database_;
+}
+
+std::string clsPalmRecordAdapter::ToText(const codec::Bytes& record) const {
+    return Check(
+        codec::RecordBytesToPvx(record, *schema_, codec::Flavour::kDesktop, gbytPvxDelimiter));
+}
+
+void clsPalmRecordAdapter::Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema) {
+    database_.emplace(std::move(database));
+    schema_ = std::move(schema);
+    sortBlockCleared_ = false;
+}
+
+int32_t clsPalmRecordAdapter::OpenDatabase() {
+    return Guarded<int32_t>(
+        *this,
+        [&]() -> int32_t {
+            if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnOpen());
+            DefaultDelimiter();
+            auto database = Check(syncsuite::OpenRecordDatabase(gStrDatabaseName, kOpenMode));
+            const codec::Bytes block = Check(database.ReadAppInfoBlock());
+            Opened(std::move(database), Check(codec::ReadSchemaBlock(block)));
+            return 0;
+        },
+        [](const com::Error& e) { return TrappedNumber(e, codec::kDatabaseOpenFailed); });
+}
+
+int32_t clsPalmRecordAdapter::CloseDatabase() {
+    // The record adapter is let go when the next database is opened or the object released.
+    return GuardedLong(*this, [] { return 0; });
+}
+
+int32_t clsPalmRecordAdapter::CreateDatabase(std::string& strDataDefinition, bool& usesKey) {
+    return GuardedLong(*this, [&]() -> int32_t {
+        DefaultDelimiter();
+        if (gstrCreator.empty()) Raise(codec::errors::NoCreatorCode());
+        if (gstrType.empty()) Raise(codec::errors::NoTypeCode());
+        if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnCreate());
+        // The schema is made before the database, so a bad definition leaves nothing behind.
+        codec::SchemaBlock schema = Check(codec::MakeSchema(
+            strDataDefinition, usesKey, gStrDatabaseName, codec::Flavour::kDesktop));
+        const codec::Bytes block = Check(codec::BuildSchemaBlock(schema));
+        auto database = Check(syncsuite::CreateRecordDatabase(
+            {gStrDatabaseName, gstrCreator, gstrType, 0, glngVersion, glngCardNo}, kOpenMode));
+        Check(database.WriteAppInfoBlock(block));
+        Opened(std::move(database), std::move(schema));
+        return 0;
+    });
+}
+
+int32_t clsPalmRecordAdapter::DeleteDatabase() {
+    return Guarded<int32_t>(
+        *this,
+        [&]() -> int32_t {
+            Check(syncsuite::DeleteDatabase(gStrDatabaseName));
+            return 0;
+        },
+        [](const com::Error& e) { return TrappedNumber(e, codec::kDatabaseOpenFailed); });
+}
+
+std::string clsPalmRecordAdapter::Read() {
+    return GuardedText(*this, [&]() -> std::string {
+        if (gintEOF) return "";
+        const syncsuite::Record record = Check(Database().ReadByIndex(glngCurrentIndex));
+        glngCurrentUID = static_cast<int32_t>(record.uniqueId);
+        gintEOF = Database().AtEnd();
+        return ToText(record.data);
+    });
+}
+
+std::string clsPalmRecordAdapter::ReadNext() {
+    return GuardedText(*this, [&]() -> std::string {
+        syncsuite::RecordDatabase& database = Database();
+        std::string text;
+        if (!database.AtEnd()) {
+            auto next = Check(database.ReadNext());
+            if (next) {
+                glngCurrentIndex = next->index;
+                glngCurrentUID = static_cast<int32_t>(next->uniqueId);
+                if (!database.AtEnd()) text = ToText(next->data);
+            }
+        }
+        gintEOF = database.AtEnd();
+        return text;
+    });
+}
+
+std::string clsPalmRecordAdapter::ReadByIndex(int32_t& lngIndex) {
+    return GuardedText(*this, [&]() -> std::string {
+        syncsuite::RecordDatabase& database = Database();
+        if (lngIndex < 0 || lngIndex >= Check(database.RecordCount()))
+            Raise(codec::errors::InvalidRecordIndex());
+        const syncsuite::Record record = Check(database.ReadByIndex(lngIndex));
+        glngCurrentUID = static_cast<int32_t>(record.uniqueId);
+        glngCurrentIndex = lngIndex;
+        return ToText(record.data);
+    });
+}
+
+std::string clsPalmRecordAdapter::ReadByKey(int32_t& lngUniqueID, std::string& /*strKey*/) {
+    return GuardedText(*this, [&]() -> std::string {
+        const syncsuite::Record record =
+            Check(Database().ReadByUniqueId(static_cast<uint32_t>(lngUniqueID)));
+        glngCurrentIndex = record.index;
+        glngCurrentUID = lngUniqueID;
+        return ToText(record.data);
+    });
+}
+
+std::string clsPalmRecordAdapter::ReadNextModified() {
+    return Guarded<std::string>(
+        *this,
+        [&]() -> std::string {
+            syncsuite::RecordDatabase& database = Database();
+            std::string text;
+            if (!database.AtEnd()) {
+                auto next = Check(database.ReadNextModified());
+                if (next) {
+                    glngCurrentIndex = next->index;
+                    glngCurrentUID = static_cast<int32_t>(next->uniqueId);
+                    if (!database.AtEnd()) text = ToText(next->data);
+                }
+            }
+            gintEOF = database.AtEnd();
+            return text;
+        },
+        [&](const com::Error& e) {
+            // A caller reading until gintEOF stops when no database is open.
+            gintEOF = database_ ? database_->AtEnd() : true;
+            return ErrorText(TrappedNumber(e, codec::kRecordNotFound));
+        });
+}
+
+int32_t clsPalmRecordAdapter::WriteText(const std::string& text, com::Variant& lngUniqueID) {
+    syncsuite::RecordDatabase& database = Database();
+    const codec::Bytes record =
+        Check(codec::PvxToRecordBytes(text, *schema_, codec::Flavour::kDesktop, gbytPvxDelimiter));
+    auto id = com::ToLong(lngUniqueID.IsEmpty() ? com::Variant(int32_t{0}) : lngUniqueID);
+    if (!id) throw com::Exception(id.error());
+    uint32_t uniqueId = static_cast<uint32_t>(id.value());
+    Check(database.Write(uniqueId, 0, 0, record));
+    lngUniqueID = com::Variant(static_cast<int32_t>(uniqueId));
+    glngCurrentIndex = 0;
+    glngCurrentUID = static_cast<int32_t>(uniqueId);
+    return 0;
+}
+
+int32_t clsPalmRecordAdapter::WriteRecord(std::string& strData, com::Variant& lngUniqueID) {
+    return GuardedLong(*this, [&] { return WriteText(strData, lngUniqueID); });
+}
+
+int32_t clsPalmRecordAdapter::WriteRecordByKey(std::string& strData, com::Variant& lngUniqueID,
+                                               std::string& strKey) {
+    return GuardedLong(*this, [&] {
+        // The key becomes field 0, the "Key" field of a database created with usesKey.
+        strData = strKey + codec::CharFromAnsiCode(gbytPvxDelimiter) + strData;
+        return WriteText(strData, lngUniqueID);
+    });
+}
+
+int32_t clsPalmRecordAdapter::DeleteByIndex(int32_t& lngIndex) {
+    return GuardedLong(*this, [&]() -> int32_t {
+        syncsuite::RecordDatabase& database = Database();
+        if (lngIndex < 0 || lngIndex >= Check(database.RecordCount()))
+            Raise(codec::errors::InvalidRecordIndex());
+        const syncsuite::Record record = Check(database.ReadByIndex(lngIndex));
+        Check(database.Remove(record.uniqueId));
+        return 0;
+    });
+}
+
+int32_t clsPalmRecordAdapter::DeleteByKey(int32_t& lngUniqueID, std::string& /*strKey*/) {
+    return Guarded<int32_t>(
+        *this,
+        [&]() -> int32_t {
+            if (lngUniqueID != 0) Check(Database().Remove(static_cast<uint32_t>(lngUniqueID)));
+            return 0;
+        },
+        [](const com::Error& e) { return TrappedNumber(e, codec::kRecordNotFound); });
+}
+
+com::Variant clsPalmRecordAdapter::SetDatabaseInfo(std::string& strCreatorID,
+                                                   std::string& strTypeId, std::string& strDbName,
+                                                   int32_t& lngCardNo) {
+    gstrCreator = strCreatorID;
+    gstrType = strTypeId;
+    gStrDatabaseName = strDbName;
+    glngCardNo = lngCardNo;
+    return {};
+}
+
+std::string clsPalmRecordAdapter::GetUserName() {
+    return Trapped<std::string>(
+        *this,
+        [&] {
+            const syncsuite::HotSyncUser user = Check(syncsuite::CurrentHotSyncUser());
+            gStrDatabaseName = "test";
+            return user.name;
+        },
+        [](const com::Error& e) { return ErrorText(e.number); });
+}
+
+int16_t clsPalmRecordAdapter::ClearSortInfoBlock() {
+    return Trapped<int16_t>(
+        *this,
+        [&]() -> int16_t {
+            if (!sortBlockCleared_) {
+                Check(Database().WriteSortInfoBlock({}));
+                sortBlockCleared_ = true;
+            }
+            return 0;
+        },
+        [](const com::Error& e) { return IntegerNumber(e.number); });
+}
+
+std::string clsPalmRecordAdapter::GetDBName() {
+    return gStrDatabaseName;
+}
+
+void clsPalmRecordAdapter::LetStrDbName(std::string& value) {
+    gStrDatabaseName = value;
+}
+
+com::Variant clsPalmRecordAdapter::AddKey(std::string& /*strKey*/) {
+    return {};
+}
+
+void clsPalmRecordAdapter::GiveObject(com::Variant& object, std::string& strObject) {
+    auto created = com::CreateObject(strObject);
+    if (!created) throw com::Exception(created.error());
+    object = com::Variant(std::move(created).value());
+}
+
+void clsPalmRecordAdapter::OpenDatabaseByName(std::string& strDbName, std::string& strAdapter,
+                                              int32_t& mode, com::Variant& object) {
+    auto manager = com::MakeObject<syncsuite::com_face::PDDatabaseManager>();
+    object = com::Variant(manager->OpenDatabase(strDbName, strAdapter, mode));
+}
+
+}  // namespace horavel::pellaton
