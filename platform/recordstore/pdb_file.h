@@ -60,7 +60,6 @@ class PdbContents {
     friend codec::Result<PdbContents> ParsePdb(ByteView file);
     ByteView file_;
     size_t count_ = 0;
-    size_t firstEntryBlock_ = 0;  // blocks before the entries' data (AppInfo, SortInfo)
 };
 
 template <typename Visit>
