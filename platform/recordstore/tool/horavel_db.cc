@@ -19,6 +19,14 @@ constexpr const char* kUsage =
     "FILE is the database file (Name.pdb). Fields are separated by a tab unless --separator\n"
     "names another character; load batches its commits unless --synced.\n";
 
+// One UTF-8 character: a lead byte and its continuation bytes.
+bool IsOneCharacter(const std::string& text) {
+    if (text.empty()) return false;
+    for (size_t i = 1; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+    return true;
+}
+
 // The store addresses a database without its extension.
 std::string DatabasePath(std::string file) {
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".pdb") == 0)
@@ -36,7 +44,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--separator" && i + 1 < argc) {
             options.separator = argv[++i];
-            if (options.separator.empty()) {
+            if (!IsOneCharacter(options.separator)) {
                 std::cerr << kUsage;
                 return 2;
             }
