@@ -84,7 +84,7 @@ std::string Line(long n) {
            std::string(n % 40, 'x') + "\n";
 }
 
-TEST_F(StoreTest, KilledWriterLeavesEveryAcknowledgedCommitAndNothingElse) {
+TEST_F(RecordStoreTest, KilledWriterLeavesEveryAcknowledgedCommitAndNothingElse) {
     ::signal(SIGPIPE, SIG_IGN);
     const char* env = std::getenv("HORAVEL_CRASH_KILLS");
     const long wantedKills = env ? std::atol(env) : 200;

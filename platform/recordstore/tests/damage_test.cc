@@ -28,7 +28,7 @@ void WriteFile(const std::string& path, codec::ByteView bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-class DamageTest : public StoreTest {
+class RecordStoreDamageTest : public RecordStoreTest {
   protected:
     void SetUp() override {
         folder_ = MakeScratchFolder(true);
@@ -117,13 +117,13 @@ class DamageTest : public StoreTest {
     std::vector<Content> states_;  // after 0, 1, 2 and 3 of the journal's commits
 };
 
-TEST_F(DamageTest, TheWholeJournalReplaysOnOpen) {
+TEST_F(RecordStoreDamageTest, TheWholeJournalReplaysOnOpen) {
     const auto content = OpenDamaged(file_, journal_);
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(*content, states_.back());
 }
 
-TEST_F(DamageTest, AJournalCutShortAnywhereOpensWithAPrefixOfItsCommits) {
+TEST_F(RecordStoreDamageTest, AJournalCutShortAnywhereOpensWithAPrefixOfItsCommits) {
     size_t lastCommits = 0;
     for (size_t length = 0; length <= journal_.size(); ++length) {
         const auto content = OpenDamaged(file_, codec::ByteView(journal_).first(length));
@@ -137,7 +137,7 @@ TEST_F(DamageTest, AJournalCutShortAnywhereOpensWithAPrefixOfItsCommits) {
     EXPECT_EQ(lastCommits, 3u);
 }
 
-TEST_F(DamageTest, AJournalWithAnyByteFlippedOpensWithAPrefixOrFailsClearly) {
+TEST_F(RecordStoreDamageTest, AJournalWithAnyByteFlippedOpensWithAPrefixOrFailsClearly) {
     for (size_t at = 0; at < journal_.size(); ++at) {
         codec::Bytes damaged = journal_;
         damaged[at] ^= 0xFF;
@@ -148,14 +148,14 @@ TEST_F(DamageTest, AJournalWithAnyByteFlippedOpensWithAPrefixOrFailsClearly) {
     }
 }
 
-TEST_F(DamageTest, ADatabaseFileCutShortFailsClearly) {
+TEST_F(RecordStoreDamageTest, ADatabaseFileCutShortFailsClearly) {
     for (size_t length = 0; length < file_.size(); ++length) {
         const auto content = OpenDamaged(codec::ByteView(file_).first(length), {});
         EXPECT_FALSE(content.has_value()) << "cut at " << length;
     }
 }
 
-TEST_F(DamageTest, ADatabaseFileWithAnyByteFlippedOpensConsistentlyOrFailsClearly) {
+TEST_F(RecordStoreDamageTest, ADatabaseFileWithAnyByteFlippedOpensConsistentlyOrFailsClearly) {
     size_t opened = 0;
     for (size_t at = 0; at < file_.size(); ++at) {
         codec::Bytes damaged = file_;
@@ -172,7 +172,7 @@ TEST_F(DamageTest, ADatabaseFileWithAnyByteFlippedOpensConsistentlyOrFailsClearl
     EXPECT_GT(opened, 0u);  // names, dates and letters carry no structure
 }
 
-TEST_F(DamageTest, AJournalOfAnotherVersionIsReportedNotReplayed) {
+TEST_F(RecordStoreDamageTest, AJournalOfAnotherVersionIsReportedNotReplayed) {
     codec::Bytes other = journal_;
     const codec::Bytes header = EncodeJournalHeader(generation_ + 5);
     std::copy(header.begin(), header.end(), other.begin());
@@ -186,7 +186,7 @@ TEST_F(DamageTest, AJournalOfAnotherVersionIsReportedNotReplayed) {
     EXPECT_EQ(*content, states_.front());
 }
 
-TEST_F(DamageTest, CommitsBeyondDamageAreKeptAsideForSupport) {
+TEST_F(RecordStoreDamageTest, CommitsBeyondDamageAreKeptAsideForSupport) {
     codec::Bytes damaged = journal_;
     damaged[journal::kHeaderSize + journal::kCommitHeaderSize + 2] ^= 0xFF;  // inside commit 1
     const auto content = OpenDamaged(file_, damaged);

@@ -13,7 +13,7 @@ namespace {
 
 namespace tool = horavel::store::tool;
 
-class DbToolTest : public StoreTest {
+class HoravelDbToolTest : public RecordStoreTest {
   protected:
     int Create(const std::string& definition) {
         return tool::Create(PathOf("Cust"), "DATA", "Hrvl", definition, out_, err_);
@@ -32,7 +32,7 @@ class DbToolTest : public StoreTest {
     std::ostringstream err_;
 };
 
-TEST_F(DbToolTest, LoadedLinesDumpBackWithIdsAndAttributes) {
+TEST_F(HoravelDbToolTest, LoadedLinesDumpBackWithIdsAndAttributes) {
     ASSERT_EQ(Create("Key String, Rate Currency, Since Date,"), 0);
     out_.str("");
     ASSERT_EQ(Load("K1\t1.5\t1/2/2020\nK2\t-3\t12/31/1999 11:59:59 PM\r\n"), 0);
@@ -43,7 +43,7 @@ TEST_F(DbToolTest, LoadedLinesDumpBackWithIdsAndAttributes) {
     EXPECT_EQ(Dump(semicolons), "1;40;K1;1.5;1/2/2020\n2;40;K2;-3;12/31/1999 11:59:59 PM\n");
 }
 
-TEST_F(DbToolTest, ALineThatDoesNotFitStopsTheLoadAndKeepsWhatCameBefore) {
+TEST_F(HoravelDbToolTest, ALineThatDoesNotFitStopsTheLoadAndKeepsWhatCameBefore) {
     ASSERT_EQ(Create("Key String, Rate Currency,"), 0);
     const struct {
         const char* line;
@@ -61,7 +61,7 @@ TEST_F(DbToolTest, ALineThatDoesNotFitStopsTheLoadAndKeepsWhatCameBefore) {
     EXPECT_EQ(Dump(), "1\t40\tK1\t1\n2\t40\tK1\t1\n3\t40\tK1\t1\n");
 }
 
-TEST_F(DbToolTest, InfoShowsTheHeaderCodesCountAndTable) {
+TEST_F(HoravelDbToolTest, InfoShowsTheHeaderCodesCountAndTable) {
     ASSERT_EQ(Create("Key String, Rate Currency,"), 0);
     ASSERT_EQ(Load("K1\t1\n"), 0);
     out_.str("");
@@ -72,7 +72,7 @@ TEST_F(DbToolTest, InfoShowsTheHeaderCodesCountAndTable) {
         EXPECT_NE(info.find(line), std::string::npos) << line << " in\n" << info;
 }
 
-TEST_F(DbToolTest, CheckPassesASoundDatabaseAndNamesWhatIsWrongOtherwise) {
+TEST_F(HoravelDbToolTest, CheckPassesASoundDatabaseAndNamesWhatIsWrongOtherwise) {
     ASSERT_EQ(Create("Key String,"), 0);
     ASSERT_EQ(Load("K1\nK2\n"), 0);
     EXPECT_EQ(tool::Check(PathOf("Cust"), out_, err_), 0);
@@ -97,7 +97,7 @@ TEST_F(DbToolTest, CheckPassesASoundDatabaseAndNamesWhatIsWrongOtherwise) {
     EXPECT_NE(err_.str().find("there is no database file"), std::string::npos);
 }
 
-TEST_F(DbToolTest, CreateRefusesBadCodesDefinitionsAndExistingDatabases) {
+TEST_F(HoravelDbToolTest, CreateRefusesBadCodesDefinitionsAndExistingDatabases) {
     EXPECT_EQ(tool::Create(PathOf("Cust"), "DAT", "Hrvl", "Key String,", out_, err_), 1);
     EXPECT_EQ(Create("Key Text,"), 1);
     EXPECT_FALSE(std::filesystem::exists(PathOf("Cust") + ".pdb"));

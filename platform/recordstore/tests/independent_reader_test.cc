@@ -61,7 +61,7 @@ std::string RecordHex(const RecordStruct& record) {
     return Hex(bytes.value());
 }
 
-TEST_F(StoreTest, TheIndependentReaderReadsWhatTheStoreWrites) {
+TEST_F(RecordStoreTest, TheIndependentReaderReadsWhatTheStoreWrites) {
     const Handle h =
         store_.CreateDatabase(PathOf("Customers-Hrvl"), PackCode("DATA"), PackCode("Hrvl"));
     ASSERT_TRUE(store_.CreateTable(h, "Customers-Hrvl",
@@ -79,7 +79,7 @@ TEST_F(StoreTest, TheIndependentReaderReadsWhatTheStoreWrites) {
               expected.str());
 }
 
-TEST_F(StoreTest, TheStoreOpensWhatTheIndependentWriterWrites) {
+TEST_F(RecordStoreTest, TheStoreOpensWhatTheIndependentWriterWrites) {
     auto block = codec::BuildSchemaBlock(kTable);
     ASSERT_TRUE(block.ok());
     RunCommand(Script("write_pdb.pl") + " '" + PathOf("Customers-Hrvl") + ".pdb' Customers-Hrvl " +

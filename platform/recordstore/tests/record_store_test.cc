@@ -23,12 +23,12 @@ RecordStruct Person(const char* key, const char* number, const char* name, int64
     return {std::string(key), std::string(number), std::string(name), Currency{rate}};
 }
 
-TEST_F(StoreTest, MissingDatabaseOpensAsZeroAndNothingIsCreated) {
+TEST_F(RecordStoreTest, MissingDatabaseOpensAsZeroAndNothingIsCreated) {
     EXPECT_EQ(OpenDb("Company-Hrvl"), 0);
     EXPECT_TRUE(std::filesystem::is_empty(folder_));
 }
 
-TEST_F(StoreTest, DatabaseOpensInTheOrderItsRecordsWereAdded) {
+TEST_F(RecordStoreTest, DatabaseOpensInTheOrderItsRecordsWereAdded) {
     MakeDatabase(
         "People", kPeople,
         {Person("K3", "3", "Carter"), Person("K1", "1", "Adams"), Person("K2", "2", "Baker")});
@@ -42,7 +42,7 @@ TEST_F(StoreTest, DatabaseOpensInTheOrderItsRecordsWereAdded) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, WholeRecordsKeepEveryTypeOfField) {
+TEST_F(RecordStoreTest, WholeRecordsKeepEveryTypeOfField) {
     const Handle h = store_.CreateDatabase(PathOf("Entries"), PackCode("DATA"), PackCode("Hrvl"));
     ASSERT_TRUE(store_.CreateTable(h, "Entries",
                                    "Text String, When Date, Hours Currency, N Long, X Double,"));
@@ -86,7 +86,7 @@ void WriteHandheldFile(const std::string& path,
     std::fclose(out);
 }
 
-TEST_F(StoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
+TEST_F(RecordStoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
     WriteHandheldFile(PathOf("Cat"), {{0x03, 7, "A"}});
     const Handle h = OpenDb("Cat");
     ASSERT_TRUE(store_.MoveFirst(h));
@@ -101,7 +101,7 @@ TEST_F(StoreTest, CommittedAddAndEditSetTheChangedBitAndKeepTheCategory) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, RecordsAreFoundByIdWhateverOrderTheirIdsComeIn) {
+TEST_F(RecordStoreTest, RecordsAreFoundByIdWhateverOrderTheirIdsComeIn) {
     WriteHandheldFile(PathOf("Cat"), {{0, 9, "A"}, {0, 3, "B"}, {0, 7, "C"}});
     Handle h = OpenDb("Cat");
     for (const auto& [id, key] :
@@ -121,7 +121,7 @@ TEST_F(StoreTest, RecordsAreFoundByIdWhateverOrderTheirIdsComeIn) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, UniqueIdsThatRunOutAreTakenFromTheGapsBelow) {
+TEST_F(RecordStoreTest, UniqueIdsThatRunOutAreTakenFromTheGapsBelow) {
     const struct {
         std::vector<std::tuple<uint8_t, uint32_t, std::string>> records;
         uint32_t next;
@@ -141,7 +141,7 @@ TEST_F(StoreTest, UniqueIdsThatRunOutAreTakenFromTheGapsBelow) {
     }
 }
 
-TEST_F(StoreTest, AFileWhoseRecordsShareAnIdIsDamaged) {
+TEST_F(RecordStoreTest, AFileWhoseRecordsShareAnIdIsDamaged) {
     WriteHandheldFile(PathOf("Cat"), {{0, 4, "A"}, {0, 2, "B"}, {0, 4, "C"}});
     try {
         OpenDb("Cat");
@@ -152,7 +152,7 @@ TEST_F(StoreTest, AFileWhoseRecordsShareAnIdIsDamaged) {
     }
 }
 
-TEST_F(StoreTest, TheCommittedRecordIsCurrentAtItsPlaceInTheOrder) {
+TEST_F(RecordStoreTest, TheCommittedRecordIsCurrentAtItsPlaceInTheOrder) {
     MakeDatabase(
         "People", kPeople,
         {Person("K1", "1", "Adams"), Person("K2", "2", "Carter"), Person("K3", "3", "Evans")});
@@ -182,7 +182,7 @@ TEST_F(StoreTest, TheCommittedRecordIsCurrentAtItsPlaceInTheOrder) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, DeletingRepeatedlyEmptiesTheRestOfTheOrder) {
+TEST_F(RecordStoreTest, DeletingRepeatedlyEmptiesTheRestOfTheOrder) {
     MakeDatabase("People", kPeople,
                  {Person("K1", "1", "A"), Person("K2", "2", "B"), Person("K3", "3", "C")});
     const Handle h = OpenDb("People");
@@ -194,7 +194,7 @@ TEST_F(StoreTest, DeletingRepeatedlyEmptiesTheRestOfTheOrder) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, OrderListsAreTakenAsTheLookupPassesThem) {
+TEST_F(RecordStoreTest, OrderListsAreTakenAsTheLookupPassesThem) {
     MakeDatabase("Acts", kEight,
                  {Strings({"K1", "a", "Mowing", "", "", "", "", "2"}),
                   Strings({"K2", "b", "Digging", "", "", "", "", "1"}),
@@ -225,7 +225,7 @@ TEST_F(StoreTest, OrderListsAreTakenAsTheLookupPassesThem) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, TextSortsByLettersInEitherCaseThenExactly) {
+TEST_F(RecordStoreTest, TextSortsByLettersInEitherCaseThenExactly) {
     MakeDatabase("People", kPeople,
                  {Person("1", "", "beta"), Person("2", "", "Alpha"), Person("3", "", "alpha"),
                   Person("4", "", "Beta"), Person("5", "", "Älpha"), Person("6", "", "al")});
@@ -236,7 +236,7 @@ TEST_F(StoreTest, TextSortsByLettersInEitherCaseThenExactly) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, NumbersAndDatesSortByValue) {
+TEST_F(RecordStoreTest, NumbersAndDatesSortByValue) {
     const Handle h = store_.CreateDatabase(PathOf("Sum"), PackCode("DATA"), PackCode("Hrvl"));
     ASSERT_TRUE(store_.CreateTable(h, "Sum", "Date Date, Amount Currency,"));
     Add(h, {DateTime::FromCivil(2024, 3, 1), Currency{-5}});
@@ -261,7 +261,7 @@ TEST_F(StoreTest, NumbersAndDatesSortByValue) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, FindKeyOnTheKeyMatchesTheWholeFieldExactly) {
+TEST_F(RecordStoreTest, FindKeyOnTheKeyMatchesTheWholeFieldExactly) {
     const std::string abc = "ABC            ";
     MakeDatabase("Cust", kPeople,
                  {Person("ABD            ", "", "x"), Person(abc.c_str(), "", "y")});
@@ -281,7 +281,7 @@ TEST_F(StoreTest, FindKeyOnTheKeyMatchesTheWholeFieldExactly) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, FindKeyOnOtherTextFieldsMatchesTheBeginningInEitherCase) {
+TEST_F(RecordStoreTest, FindKeyOnOtherTextFieldsMatchesTheBeginningInEitherCase) {
     MakeDatabase("Cust", kPeople,
                  {Person("K1", "", "Zed"), Person("K2", "", "Acme Ltd"), Person("K3", "", "acme")});
     const Handle h = OpenDb("Cust");
@@ -299,7 +299,7 @@ TEST_F(StoreTest, FindKeyOnOtherTextFieldsMatchesTheBeginningInEitherCase) {
 
 // The lookup's type-to-search: on -7 read the field and step on once when it sorts before
 // the key. The cursor must then stand on the first record at or after the key.
-TEST_F(StoreTest, FailedFindKeyLeavesTheCursorSoTypeToSearchLandsAtOrAfterTheKey) {
+TEST_F(RecordStoreTest, FailedFindKeyLeavesTheCursorSoTypeToSearchLandsAtOrAfterTheKey) {
     MakeDatabase("Cust", kPeople,
                  {Person("K1", "", "Carter"), Person("K2", "", "Adams"), Person("K3", "", "Baker"),
                   Person("K4", "", "Bakers")});
@@ -329,7 +329,7 @@ TEST_F(StoreTest, FailedFindKeyLeavesTheCursorSoTypeToSearchLandsAtOrAfterTheKey
     store_.Close(h);
 }
 
-TEST_F(StoreTest, FindKeyOnAFieldOutsideTheOrderGivesTheFirstMatchInTheOrder) {
+TEST_F(RecordStoreTest, FindKeyOnAFieldOutsideTheOrderGivesTheFirstMatchInTheOrder) {
     // Projects: key = customer + project; field 1 the customer.
     MakeDatabase("Proj", kPeople,
                  {Person("C2P1", "C2", "x"), Person("C1P2", "C1", "y"), Person("C1P1", "C1", "z"),
@@ -346,7 +346,7 @@ TEST_F(StoreTest, FindKeyOnAFieldOutsideTheOrderGivesTheFirstMatchInTheOrder) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, FindKeyReadsDatesAndCurrencyInTheirTextForms) {
+TEST_F(RecordStoreTest, FindKeyReadsDatesAndCurrencyInTheirTextForms) {
     const Handle h = store_.CreateDatabase(PathOf("Sum"), PackCode("DATA"), PackCode("Hrvl"));
     ASSERT_TRUE(store_.CreateTable(h, "Sum", "Date Date, Billable Currency,"));
     Add(h, {DateTime::FromCivil(2024, 1, 31), Currency{15000}});
@@ -364,7 +364,7 @@ TEST_F(StoreTest, FindKeyReadsDatesAndCurrencyInTheirTextForms) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, SetFieldTakesValuesOrTheirTextAndRefusesOthers) {
+TEST_F(RecordStoreTest, SetFieldTakesValuesOrTheirTextAndRefusesOthers) {
     MakeDatabase("People", kPeople, {});
     const Handle h = OpenDb("People");
     EXPECT_FALSE(store_.SetField(h, 0, std::string("x")));
@@ -388,7 +388,7 @@ TEST_F(StoreTest, SetFieldTakesValuesOrTheirTextAndRefusesOthers) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, RecordStructuresThatDoNotFitTheTableThrow) {
+TEST_F(RecordStoreTest, RecordStructuresThatDoNotFitTheTableThrow) {
     MakeDatabase("People", kPeople, {});
     const Handle h = OpenDb("People");
     ASSERT_TRUE(store_.AddRecord(h));
@@ -401,7 +401,7 @@ TEST_F(StoreTest, RecordStructuresThatDoNotFitTheTableThrow) {
     EXPECT_THROW(store_.Close(h), StoreError);
 }
 
-TEST_F(StoreTest, MovesByIndexAndById) {
+TEST_F(RecordStoreTest, MovesByIndexAndById) {
     MakeDatabase("People", kPeople, {Person("K1", "", "B"), Person("K2", "", "A")});
     const Handle h = OpenDb("People");
     store_.OrderByField(h, 2);
@@ -424,7 +424,7 @@ TEST_F(StoreTest, MovesByIndexAndById) {
     store_.Close(h);
 }
 
-TEST_F(StoreTest, PathsThatCouldLeaveTheFolderNameNoDatabase) {
+TEST_F(RecordStoreTest, PathsThatCouldLeaveTheFolderNameNoDatabase) {
     std::filesystem::create_directory(PathOf("inner"));
     const std::string inner = PathOf("inner") + "/";
     for (const std::string& path :
@@ -444,7 +444,7 @@ TEST_F(StoreTest, PathsThatCouldLeaveTheFolderNameNoDatabase) {
     EXPECT_TRUE(store_.DeleteDatabase(odd, 0, 0));
 }
 
-TEST_F(StoreTest, ADatabaseOpenElsewhereDoesNotOpen) {
+TEST_F(RecordStoreTest, ADatabaseOpenElsewhereDoesNotOpen) {
     MakeDatabase("People", kPeople, {Person("K1", "", "A")});
     const Handle h = OpenDb("People");
     ASSERT_NE(h, 0);
@@ -465,7 +465,7 @@ TEST_F(StoreTest, ADatabaseOpenElsewhereDoesNotOpen) {
     EXPECT_TRUE(openInChild());
 }
 
-TEST_F(StoreTest, CreateNeverOverwritesAndDeleteRemovesEveryFile) {
+TEST_F(RecordStoreTest, CreateNeverOverwritesAndDeleteRemovesEveryFile) {
     MakeDatabase("People", kPeople, {Person("K1", "", "A")});
     EXPECT_EQ(store_.CreateDatabase(PathOf("People"), PackCode("DATA"), PackCode("Hrvl")), 0);
     const Handle h = OpenDb("People");
@@ -476,7 +476,7 @@ TEST_F(StoreTest, CreateNeverOverwritesAndDeleteRemovesEveryFile) {
     EXPECT_FALSE(store_.DeleteDatabase(PathOf("People"), 0, 0));
 }
 
-TEST_F(StoreTest, CommitsOfBothStrengthsSurviveClosing) {
+TEST_F(RecordStoreTest, CommitsOfBothStrengthsSurviveClosing) {
     for (const Durability durability : {Durability::kSynced, Durability::kBatched}) {
         const std::string name = durability == Durability::kSynced ? "Synced" : "Batched";
         MakeDatabase(name, kPeople, {});
@@ -494,7 +494,7 @@ TEST_F(StoreTest, CommitsOfBothStrengthsSurviveClosing) {
     }
 }
 
-TEST_F(StoreTest, AnAddBeyondTheFormatsLimitFailsAndTouchesNothing) {
+TEST_F(RecordStoreTest, AnAddBeyondTheFormatsLimitFailsAndTouchesNothing) {
     MakeDatabase("Full", "Key String,", {});
     Handle h = OpenDb("Full");
     store_.SetDurability(h, Durability::kBatched);

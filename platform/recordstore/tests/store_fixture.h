@@ -24,7 +24,7 @@ inline std::string MakeScratchFolder(bool inMemory = false) {
     return pattern;
 }
 
-class StoreTest : public ::testing::Test {
+class RecordStoreTest : public ::testing::Test {
   protected:
     void SetUp() override { folder_ = MakeScratchFolder(); }
     void TearDown() override { std::filesystem::remove_all(folder_); }
