@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -208,6 +209,9 @@ codec::Status JournalFile::Append(const JournalCommit& commit, bool sync) {
     }
     end_ += framed.size();
     ++nextSequence_;
+    // Commits stay aligned and a zero commit header always follows the last one.
+    assert(end_ % journal::kCommitAlignment == 0);
+    assert(allocated_ >= end_ + journal::kCommitHeaderSize);
     return {};
 }
 

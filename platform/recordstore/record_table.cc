@@ -163,8 +163,29 @@ codec::Status RecordTable::Check(const JournalCommit& commit) const {
     return StoreFailure(kErrorDamagedJournal, "an unknown kind of commit");
 }
 
+// What holds between commits: every order lists each live record once, and slots keep
+// ascending ids while ids are found without the index. Cheap enough to check every commit in
+// debug builds except the last, which walks the slots and runs only at folds.
+void RecordTable::CheckInvariants(bool thorough) const {
+    for ([[maybe_unused]] const auto& order : sorted_)
+        assert(order->sequence.size() == fileOrder_.sequence.size());
+    assert(Count() <= pdb::kMaxEntries);
+    if (thorough && idsAscending_) {
+        assert(std::is_sorted(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
+            return a.uniqueId < b.uniqueId;
+        }));
+    }
+    (void)thorough;
+}
+
 uint32_t RecordTable::Apply(const JournalCommit& commit) {
     assert(Check(commit).ok());
+    const uint32_t slot = ApplyChecked(commit);
+    CheckInvariants(false);
+    return slot;
+}
+
+uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
     switch (commit.kind) {
         case journal::kPut: {
             const auto existing = SlotOfId(commit.uniqueId);
@@ -395,6 +416,7 @@ void RecordTable::Adopt(Bytes file) {
     slots_ = std::move(slots);
     base_ = FileBuffer(file);
     arena_ = Bytes();
+    CheckInvariants(true);
 }
 
 }  // namespace horavel::store

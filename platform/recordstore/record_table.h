@@ -78,6 +78,8 @@ class RecordTable {
     };
 
     RecordTable() = default;
+    void CheckInvariants(bool thorough) const;
+    uint32_t ApplyChecked(const JournalCommit& commit);
     codec::Status SetTable(ByteView appInfo);
     // Compares by the order's fields from `fromField` on, then by slot (the file order).
     bool Less(const Order& order, uint32_t a, uint32_t b, size_t fromField = 0) const;

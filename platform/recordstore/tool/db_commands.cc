@@ -1,6 +1,7 @@
 #include "db_commands.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iomanip>
 #include <istream>
 #include <ostream>
@@ -31,10 +32,16 @@ std::string Hex(unsigned value, int digits) {
 }
 
 // Opens through the store, reporting why not on `err`.
+void ReportNotOpened(const std::string& path, std::ostream& err) {
+    err << "horavel-db: " << path << ".pdb "
+        << (std::filesystem::exists(path + ".pdb") ? "is open in another process"
+                                                   : "does not exist")
+        << "\n";
+}
+
 Handle OpenOrReport(const std::string& path, std::ostream& err) {
     const Handle handle = RecordStore::Instance().Open(1, path, 0, 0, 0, 0, 3);
-    if (handle == 0)
-        err << "horavel-db: " << path << ".pdb does not exist or is open in another process\n";
+    if (handle == 0) ReportNotOpened(path, err);
     return handle;
 }
 
@@ -47,7 +54,7 @@ int Info(const std::string& path, std::ostream& out, std::ostream& err) {
         return 1;
     }
     if (!opened.value()) {
-        err << "horavel-db: " << path << ".pdb does not exist or is open in another process\n";
+        ReportNotOpened(path, err);
         return 1;
     }
     Database& db = *opened.value();
