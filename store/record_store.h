@@ -55,11 +55,14 @@
 // "ABC" does not find "ABC " or "abc". Any other text field matches when it begins with the
 // key, letters in either case ("ac" finds "Acme Ltd"); number and date fields match equal
 // values. On a match LastStatus is 0 and the current record is the first match in the
-// current order. Without one, LastStatus is -7 and the current record is the last one, in
-// the current order, that sorts before the key -- or the first record when none does (AtEnd
-// only when there are no records). So reading that field and stepping on with MoveNext when
-// it sorts before the key lands on the first record at or after the key, and a key beyond
-// the last record leaves the cursor on the last record.
+// current order. Without one, LastStatus is -7 and the current record is the one that sorts
+// last among those before the key by that field -- when the field heads the current order
+// (as it does in the lookup window), simply the record just before where the key would
+// stand -- or the first record when none sorts before the key (AtEnd only when there are no
+// records). So reading that field and stepping on with MoveNext when it sorts before the key
+// lands on the first record at or after the key; a key beyond the last record leaves the
+// cursor on the last record, and the step then reaches the end. A key that is no value of a
+// number or date field matches nothing and leaves the cursor on the first record.
 //
 // LastStatus. Every operation except RecordCount, AtEnd, RecordId, RecordIndex,
 // RecordAttributes, FieldCount and LastStatus sets it: 0 when it did what was asked, -7 after

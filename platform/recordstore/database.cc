@@ -36,6 +36,7 @@
 #include <ctime>
 
 #include "file_io.h"
+#include "horavel/codec/windows1252.h"
 #include "pdb_format.h"
 #include "store_errors.h"
 
@@ -149,13 +150,16 @@ codec::Result<std::unique_ptr<Database>> Database::Create(const std::string& pat
     if (Exists(db->paths_.file)) return std::unique_ptr<Database>();  // created meanwhile
 
     pdb::PdbHeader header;
-    header.name = db->paths_.name.substr(0, pdb::kNameSize - 1);
+    header.name = codec::Utf8ToAnsi(db->paths_.name).substr(0, pdb::kNameSize - 1);
     header.attributes = pdb::kDatabaseBackup;
     header.creationDate = header.modificationDate = Now1904();
     header.modificationNumber = 1;
     header.type = type;
     header.creator = creator;
     header.uniqueIdSeed = 1;
+    // The journal first: whatever an earlier database of this name left in it must not be
+    // taken for commits of this one.
+    if (auto ok = db->journal_.Reset(header.modificationNumber); !ok) return ok.error();
     db->table_ = RecordTable::Empty(header);
     auto bytes = db->table_->Serialize(header.modificationNumber, header.modificationDate);
     if (!bytes) return bytes.error();
@@ -163,7 +167,6 @@ codec::Result<std::unique_ptr<Database>> Database::Create(const std::string& pat
                                      bytes.value());
         !ok)
         return ok.error();
-    if (auto ok = db->journal_.Reset(header.modificationNumber); !ok) return ok.error();
     db->table_->Adopt(std::move(bytes).value());
     return db;
 }
