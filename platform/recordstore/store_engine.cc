@@ -118,11 +118,10 @@ void StoreEngine::Moved(Session& s, size_t position) {
     s.lastStatus = kStatusFound;
 }
 
-uint32_t StoreEngine::CommitOrFail(Session& s, const JournalCommit& commit) {
-    auto slot = s.db->Commit(commit);
-    if (!slot) Fail(&s, slot.error());
-    s.decodedSlot.reset();  // slots move when the journal folds
-    return slot.value();
+void StoreEngine::CommitOrFail(Session& s, const JournalCommit& commit) {
+    auto committed = s.db->Commit(commit);
+    if (!committed) Fail(&s, committed.error());
+    s.decodedSlot.reset();  // the record changed, and slots move when the journal folds
 }
 
 Handle StoreEngine::Open(int32_t, const std::string& path, int32_t, int32_t, int32_t, int32_t,
@@ -282,8 +281,7 @@ bool StoreEngine::UpdateRecord(Handle handle) {
         commit.uniqueId = s.pendingId;
         commit.attributes = table.Attributes(*slot) | pdb::kRecordDirty;
     }
-    const uint32_t slot = CommitOrFail(s, commit);
-    (void)slot;
+    CommitOrFail(s, commit);
     // The journal may have folded and renumbered slots: find the record by its id.
     Moved(s, table.PositionOf(*table.SlotOfId(commit.uniqueId)));
     return true;

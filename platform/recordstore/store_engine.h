@@ -70,7 +70,7 @@ class StoreEngine final : public RecordStore {
     void Moved(Session& s, size_t position);
     bool Refuse(Session& s, int32_t number);
     [[noreturn]] void Fail(Session* s, const codec::Error& error);
-    uint32_t CommitOrFail(Session& s, const JournalCommit& commit);
+    void CommitOrFail(Session& s, const JournalCommit& commit);
 
     std::map<Handle, Session> sessions_;
     Handle nextHandle_ = 1;
