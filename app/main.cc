@@ -5,6 +5,7 @@
 #include "app/rules/read_only_entry_editor.h"
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/qt_shell.h"
+#include "app/widgets/sync_windows.h"
 
 int main(int argc, char** argv) {
     using namespace horavel::app;
@@ -22,11 +23,12 @@ int main(int argc, char** argv) {
     QtMessageService messages;
     SystemClock clock;
     QtShell shell;
-    AbsentSecondaryWindows secondary;
+    SyncWindows secondary(messages);
     Program program(horavel::store::RecordStore::Instance(), folder, shell, messages, clock,
                     secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
                         return std::make_unique<ReadOnlyEntryEditor>(std::move(context));
                     });
+    secondary.Attach(program.databases(), program.flags().DialogOpen);
     if (!program.Startup()) return 0;
     return application.exec();
 }
