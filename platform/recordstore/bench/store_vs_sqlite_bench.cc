@@ -198,6 +198,18 @@ void EnsureDatabases() {
     (void)built;
 }
 
+// A copy of the 60,000-record database for a benchmark that changes it, so that the others
+// all read the same records.
+void CopyDatabases(const std::string& name) {
+    EnsureDatabases();
+    const auto overwrite = std::filesystem::copy_options::overwrite_existing;
+    std::filesystem::remove(StorePath(name) + ".pdb-journal");
+    std::filesystem::copy_file(StorePath("Customers") + ".pdb", StorePath(name) + ".pdb",
+                               overwrite);
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(SqlitePath(name) + suffix);
+    std::filesystem::copy_file(SqlitePath("Customers"), SqlitePath(name), overwrite);
+}
+
 Customer Extra() {
     static std::mt19937 random(99);
     return MakeCustomer(Shared().nextExtra++, random);
@@ -205,9 +217,9 @@ Customer Extra() {
 
 // ---- commit_synced: 2,000 single-record commits, each on stable storage.
 void CommitSyncedStore(benchmark::State& state) {
-    EnsureDatabases();
+    CopyDatabases("Synced");
     RecordStore& store = RecordStore::Instance();
-    const Handle h = store.Open(1, StorePath("Customers"), 0, 0, 0, 0, 3);
+    const Handle h = store.Open(1, StorePath("Synced"), 0, 0, 0, 0, 3);
     std::vector<Customer> extra;
     for (int i = 0; i < 2000; ++i) extra.push_back(Extra());
     for (auto _ : state)
@@ -215,8 +227,8 @@ void CommitSyncedStore(benchmark::State& state) {
     store.Close(h);
 }
 void CommitSyncedSqlite(benchmark::State& state) {
-    EnsureDatabases();
-    sqlite3* db = OpenSqlite(SqlitePath("Customers"), "FULL");
+    CopyDatabases("Synced");
+    sqlite3* db = OpenSqlite(SqlitePath("Synced"), "FULL");
     sqlite3_stmt* insert = Prepare(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)");
     std::vector<Customer> extra;
     for (int i = 0; i < 2000; ++i) extra.push_back(Extra());
@@ -396,7 +408,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;
-            auto& [total, count] = times[run.benchmark_name()];
+            auto& [total, count] = times[run.run_name.function_name];
             total += run.GetAdjustedRealTime();
             ++count;
         }
