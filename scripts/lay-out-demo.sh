@@ -4,7 +4,8 @@
 # registry with Pellatonlib registered. Then runs one synchronisation so the data folder holds
 # the demo companies. Prints the variables to export for the desktop program.
 #
-#   scripts/lay-out-demo.sh BUILD_DIR DEMO_DIR
+#   scripts/lay-out-demo.sh BUILD_DIR DEMO_DIR [--no-sync]
+# With --no-sync the data folder is left empty, for the desktop program's own first Sync.
 # PVXWIN32, COMHOST and PELLATONLIB name the built programs when they are not where a build of
 # this tree puts them.
 set -euo pipefail
@@ -33,7 +34,7 @@ printf '%s\r\n%s\r\n' "$mas" "$args" > "$data/mas90.ini"
 "$comhost" register "$pellatonlib" 2>/dev/null
 
 # The first synchronisation, exactly as the desktop program would start it.
-(cd "$mas/Home" && ./pvxwin32.exe -hd "$mas/launcher/sota.ini" "$mas/qr/qr_startup.m4p" \
+[ "${3:-}" = "--no-sync" ] || (cd "$mas/Home" && ./pvxwin32.exe -hd "$mas/launcher/sota.ini" "$mas/qr/qr_startup.m4p" \
     -ARG RUN_DIRECT UION '*' DORIVO "${data// /*}") >/dev/null
 
 echo "export HORAVEL_HOME=\"$data\" HORAVEL_COM_REGISTRY=\"$HORAVEL_COM_REGISTRY\""

@@ -1,0 +1,140 @@
+// The road of a synchronisation, end to end: the real main window on the offscreen platform
+// presses Sync; the accounting system's sync program (the stand-in, a real process started
+// from the demo MAS installation) works on the databases through Pellatonlib; the program
+// starts over on what it left.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "app/tests/support/test_support.h"
+#include "app/widgets/qt_shell.h"
+#include "app/widgets/sync_windows.h"
+#include "store/fixtures/company_writer.h"
+
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\n";
+}
+
+namespace horavel::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& App() {
+    static int argc = 1;
+    static char name[] = "sync_end_to_end_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        a->setQuitOnLastWindowClosed(false);
+        return a;
+    }();
+    return *app;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every database of a company, by file name, with its bytes.
+std::map<std::string, std::string> CompanyFiles(const fs::path& folder, const std::string& code) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(code, 0) == 0) files[name] = ReadFile(entry.path());
+    }
+    return files;
+}
+
+class SyncEndToEndTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        const std::string layout = "PVXWIN32='" PVXWIN32_PATH "' COMHOST='" COMHOST_PATH
+                                   "' PELLATONLIB='" PELLATONLIB_PATH "' '" LAY_OUT_DEMO_SCRIPT
+                                   "' . '" +
+                                   demo.path() + "' --no-sync > /dev/null";
+        ASSERT_EQ(std::system(layout.c_str()), 0);
+        ::setenv("HORAVEL_HOME", data.c_str(), 1);
+        ::setenv("HORAVEL_COM_REGISTRY", (fs::path(demo.path()) / "com-registry.json").c_str(), 1);
+        secondary.Attach(program.databases(), program.flags().DialogOpen);
+    }
+
+    void PressSync() {
+        auto* sync = shell.window()->findChild<QPushButton*>("cmdSync");
+        ASSERT_NE(sync, nullptr);
+        QTest::mouseClick(sync, Qt::LeftButton);
+    }
+    QStringList Companies() {
+        auto* box = shell.window()->findChild<QComboBox*>("cboCompany");
+        QStringList items;
+        for (int i = 0; box && i < box->count(); ++i) items << box->itemText(i);
+        return items;
+    }
+    QString Panel1() { return shell.window()->findChild<QLabel*>("StatusBar1Panel1")->text(); }
+
+    testing::TempFolder demo{"horavel-sync-e2e"};
+    fs::path data = fs::path(demo.path()) / "Time Entry";
+    fs::path upload = fs::path(demo.path()) / "MAS 90" / "dorivo" / "uploaded-entries.txt";
+    store::RecordStore& store = store::RecordStore::Instance();
+    QtShell shell;
+    testing::ScriptedMessages messages;
+    testing::FixedClock clock;
+    SyncWindows secondary{messages};
+    Program program{
+        store, data.string(), shell, messages, clock, secondary, testing::ReadOnlyEditors()};
+};
+
+TEST_F(SyncEndToEndTest, SyncFillsUploadsAndRespectsEachCompanysOption) {
+    ASSERT_TRUE(program.Startup());
+    ASSERT_EQ(messages.texts(),
+              (std::vector<std::string>{"Please perform a synchronization first."}));
+
+    // First Sync: the reference data arrives and the program starts over on it.
+    PressSync();
+    ASSERT_TRUE(program.windowUp());
+    EXPECT_EQ(Companies(), (QStringList{"ABC", "XYZ"}));
+    EXPECT_EQ(Panel1(), "Found 0 records");
+    EXPECT_EQ(messages.texts().size(), 1u) << "the synchronisation showed no message";
+
+    // An entry stored between two synchronisations goes up with the next one (code "0").
+    const auto entry =
+        testing::Entry("01EVER00", "P1000", "100", codec::DateTime::FromCivil(2026, 12, 1), 25000,
+                       1250000, "Kick-off meeting");
+    ASSERT_TRUE(program.databases().AddEntry(entry));
+
+    // XYZ's option becomes "3", and it has an entry of its own: neither moves.
+    const std::string xyzOptions = (data / "XYZOptions-Hrvl").string();
+    const store::Handle options = store.Open(1, xyzOptions, 0, 0, 0, 0, 3);
+    ASSERT_NE(options, 0);
+    ASSERT_TRUE(store.MoveFirst(options) && store.EditRecord(options));
+    ASSERT_TRUE(store.SetField(options, 13, std::string("3")));
+    ASSERT_TRUE(store.UpdateRecord(options));
+    store.Close(options);
+    store::fixtures::WriteEntries(store, data.string(), "XYZ", {entry});
+    const auto xyzBefore = CompanyFiles(data, "XYZ");
+
+    PressSync();
+    ASSERT_TRUE(program.windowUp());
+    const std::string uploaded = ReadFile(upload);
+    EXPECT_EQ(std::count(uploaded.begin(), uploaded.end(), '\n'), 1);
+    EXPECT_EQ(uploaded.rfind("ABC\t01EVER00\tP1000\t100\t12/1/2026\t", 0), 0u) << uploaded;
+    EXPECT_NE(uploaded.find("\tKick-off meeting\n"), std::string::npos);
+    EXPECT_EQ(Panel1(), "Found 0 records") << "ABC's entries database was emptied";
+    EXPECT_EQ(CompanyFiles(data, "XYZ"), xyzBefore) << "option 3 leaves XYZ as it was";
+    EXPECT_EQ(messages.texts().size(), 1u);
+}
+
+}  // namespace
+}  // namespace horavel::app
