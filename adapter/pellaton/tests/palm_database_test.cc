@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "adapter_fixture.h"
+#include "horavel/codec/record_codec.h"
+#include "horavel/codec/schema.h"
+#include "pdb_file.h"
 
 namespace horavel::pellaton::testing {
 namespace {
@@ -152,8 +157,15 @@ TEST_F(PalmDatabaseTest, OpeningAndDeletingReportMissingDatabases) {
     Put(db, "gStrDatabaseName", Variant(PathOf("Missing")));
     EXPECT_EQ(Call(db, "OpenDatabase").lng(), 1510);
     EXPECT_EQ(Call(db, "DeleteDatabase").lng(), -1);
-    Put(db, "gStrDatabaseName", Variant(PathOf("Bad") + std::string(1, '\0') + "name"));
-    EXPECT_EQ(Call(db, "OpenDatabase").lng(), 1510);
+    for (const std::string& hostile :
+         {PathOf("Bad") + std::string(1, '\0') + "name", PathOf("../outside"), PathOf("..")}) {
+        Put(db, "gStrDatabaseName", Variant(hostile));
+        EXPECT_EQ(Call(db, "OpenDatabase").lng(), 1510);
+        Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(hostile)});
+        EXPECT_EQ(Call(db, "CreateDatabase", {Variant("S:A")}).lng(), -1);
+        EXPECT_EQ(Call(db, "DeleteDatabase").lng(), -1);
+    }
+    EXPECT_FALSE(fs::exists(folder_.parent_path() / "outside.pdb"));
     EXPECT_EQ(Call(db, "Read").string(), "1501") << "reading with no database open";
     EXPECT_EQ(Get(db, "gstrErrMsg").string(), "A database has not been assigned");
     EXPECT_EQ(Call(db, "ReadNext").string(), "1501");
@@ -181,6 +193,42 @@ TEST_F(PalmDatabaseTest, ReadNextModifiedTakesChangedRecordsAndDeleteByKeyRemove
     Call(again, "CloseDatabase");
     EXPECT_EQ(ReadAll(Reopen("People")),
               (std::vector<std::string>{"K1" + kSep + "x", "K3" + kSep + "x"}));
+}
+
+TEST_F(PalmDatabaseTest, ReadNextModifiedTakesOnlyTheExactChangedAttribute) {
+    // A database as another writer left it: records changed in category 1 (0x41), changed
+    // (0x40) and unchanged (0x00).
+    const codec::SchemaBlock schema =
+        codec::MakeSchema("S:Name", true, "Marked", codec::Flavour::kDesktop).value();
+    const codec::Bytes block = codec::BuildSchemaBlock(schema).value();
+    std::vector<codec::Bytes> records;
+    std::vector<pdb::PdbEntry> entries;
+    const std::pair<const char*, uint8_t> marks[] = {{"K1", 0x41}, {"K2", 0x40}, {"K3", 0x00}};
+    for (const auto& [key, attributes] : marks) {
+        records.push_back(codec::PvxToRecordBytes(std::string(key) + kSep + "x", schema,
+                                                  codec::Flavour::kDesktop, 138)
+                              .value());
+    }
+    for (size_t i = 0; i < records.size(); ++i) {
+        entries.push_back({marks[i].second, static_cast<uint32_t>(i + 1), 0, 0, records[i]});
+    }
+    pdb::PdbHeader header;
+    header.name = "Marked";
+    header.type = 0x44415441;     // DATA
+    header.creator = 0x4872766C;  // Hrvl
+    header.uniqueIdSeed = 4;
+    const codec::Bytes file = pdb::WritePdb(header, block, {}, entries).value();
+    std::ofstream(PathOf("Marked.pdb"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()),
+               static_cast<std::streamsize>(file.size()));
+
+    com::ObjectRef db = Reopen("Marked");
+    std::vector<std::string> taken;
+    for (int guard = 0; guard < 10 && !Get(db, "gintEOF").boolean(); ++guard) {
+        std::string record(Call(db, "ReadNextModified").string());
+        if (!record.empty()) taken.push_back(record);
+    }
+    EXPECT_EQ(taken, (std::vector<std::string>{"K2" + kSep + "x"}));
 }
 
 TEST_F(PalmDatabaseTest, LateBindingRefusesBadCallsWithoutHarm) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "adapter_fixture.h"
+#include "horavel/codec/schema.h"
 #include "horavel/syncsuite/database_manager.h"
 #include "horavel/syncsuite/errors.h"
 #include "horavel/syncsuite/user_info.h"
@@ -124,6 +125,25 @@ TEST_F(PalmRecordAdapterTest, ErrorsFollowThePolicy) {
     auto conversion = odd.Call("WriteRecord", {Variant("Bob"), Variant(int32_t{0})});
     ASSERT_FALSE(conversion.ok());
     EXPECT_EQ(conversion.error(), (com::Error{1507, "PalmRecordAdapter", "Unknown Field Type"}));
+}
+
+TEST_F(PalmRecordAdapterTest, HandheldOnlyFieldTypesAreUnsupported) {
+    // A database the HotSync side made with a Boolean field: this library cannot convert it.
+    codec::SchemaBlock schema;
+    schema.schemaName = "Flags";
+    schema.fields = {{"Done", codec::kFieldBoolean}};
+    schema.fieldCount = 1;
+    auto db = syncsuite::CreateRecordDatabase({"Flags", "Hrvl", "DATA", 0, 0, 0}, 192);
+    ASSERT_TRUE(db.ok());
+    ASSERT_TRUE(db.value().WriteAppInfoBlock(codec::BuildSchemaBlock(schema).value()).ok());
+    uint32_t id = 0;
+    ASSERT_TRUE(db.value().Write(id, 0, 0, codec::Bytes{0xFF}).ok());
+
+    com::ObjectRef adapter = Adapter("Flags");
+    ASSERT_EQ(Call(adapter, "OpenDatabase").lng(), 0);
+    EXPECT_EQ(Call(adapter, "ReadByIndex", {Variant(int32_t{0})}).string(), "1506");
+    EXPECT_EQ(Get(adapter, "gstrErrMsg").string(), "Unsupported Field Type");
+    EXPECT_EQ(Call(adapter, "WriteRecord", {Variant("Y"), Variant(int32_t{0})}).lng(), 1506);
 }
 
 TEST_F(PalmRecordAdapterTest, AReadModifiedErrorIsTextAndEndsTheLoop) {
