@@ -15,7 +15,9 @@ build() {
 }
 
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE bench
+# The benchmarks one at a time, showing their ratios against the peers.
+ctest --test-dir "$root/build" -L bench -V | grep -E ': ratio|peak memory|tests passed|tests failed|\*\*\*Failed'
 
 build build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DHORAVEL_SANITIZE=ON -DHORAVEL_FUZZ=ON

@@ -13,34 +13,17 @@
 #include <QTableView>
 #include <QTest>
 
+#include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
 #include "app/widgets/qt_shell.h"
 #include "app/widgets/sort_mark_header.h"
 
-// Fontconfig keeps a small cache for the process's life; under the leak checker that is not
-// ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
 namespace horavel::app {
 namespace {
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "app_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        a->setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
-}
-
 class WindowTest : public ::testing::Test {
   protected:
-    void SetUp() override { App(); }
+    void SetUp() override { testing::TestApplication(); }
     void WriteCompanies() {
         auto abc = testing::SmallCompany("ABC", "Abbott Consulting");
         abc.entries = {

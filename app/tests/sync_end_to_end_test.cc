@@ -16,31 +16,16 @@
 #include <iterator>
 #include <map>
 
+#include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
 #include "app/widgets/qt_shell.h"
 #include "app/widgets/sync_windows.h"
 #include "store/fixtures/company_writer.h"
 
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-
 namespace horavel::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "sync_end_to_end_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
-        a->setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    return *app;
-}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -60,7 +45,7 @@ std::map<std::string, std::string> CompanyFiles(const fs::path& folder, const st
 class SyncEndToEndTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        App();
+        testing::TestApplication();
         const std::string layout = "PVXWIN32='" PVXWIN32_PATH "' COMHOST='" COMHOST_PATH
                                    "' PELLATONLIB='" PELLATONLIB_PATH "' '" LAY_OUT_DEMO_SCRIPT
                                    "' . '" +

@@ -140,21 +140,23 @@ std::string clsPalmRecordAdapter::Read() {
     });
 }
 
-std::string clsPalmRecordAdapter::ReadNext() {
-    return GuardedText(*this, [&]() -> std::string {
-        syncsuite::RecordDatabase& database = Database();
-        std::string text;
-        if (!database.AtEnd()) {
-            auto next = Check(database.ReadNext());
-            if (next) {
-                glngCurrentIndex = next->index;
-                glngCurrentUID = static_cast<int32_t>(next->uniqueId);
-                if (!database.AtEnd()) text = ToText(next->data);
-            }
+std::string clsPalmRecordAdapter::ReadSequential(bool modifiedOnly) {
+    syncsuite::RecordDatabase& database = Database();
+    std::string text;
+    if (!database.AtEnd()) {
+        auto next = Check(modifiedOnly ? database.ReadNextModified() : database.ReadNext());
+        if (next) {
+            glngCurrentIndex = next->index;
+            glngCurrentUID = static_cast<int32_t>(next->uniqueId);
+            if (!database.AtEnd()) text = ToText(next->data);
         }
-        gintEOF = database.AtEnd();
-        return text;
-    });
+    }
+    gintEOF = database.AtEnd();
+    return text;
+}
+
+std::string clsPalmRecordAdapter::ReadNext() {
+    return GuardedText(*this, [&] { return ReadSequential(false); });
 }
 
 std::string clsPalmRecordAdapter::ReadByIndex(int32_t& lngIndex) {
@@ -181,21 +183,7 @@ std::string clsPalmRecordAdapter::ReadByKey(int32_t& lngUniqueID, std::string& /
 
 std::string clsPalmRecordAdapter::ReadNextModified() {
     return Guarded<std::string>(
-        *this,
-        [&]() -> std::string {
-            syncsuite::RecordDatabase& database = Database();
-            std::string text;
-            if (!database.AtEnd()) {
-                auto next = Check(database.ReadNextModified());
-                if (next) {
-                    glngCurrentIndex = next->index;
-                    glngCurrentUID = static_cast<int32_t>(next->uniqueId);
-                    if (!database.AtEnd()) text = ToText(next->data);
-                }
-            }
-            gintEOF = database.AtEnd();
-            return text;
-        },
+        *this, [&] { return ReadSequential(true); },
         [&](const com::Error& e) {
             // A caller reading until gintEOF stops when no database is open.
             gintEOF = database_ ? database_->AtEnd() : true;

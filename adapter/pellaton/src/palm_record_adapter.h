@@ -56,6 +56,8 @@ class clsPalmRecordAdapter final : public com::Dispatch<clsPalmRecordAdapter>, p
     // Keeps the database just opened or created, with its schema.
     void Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema);
     int32_t WriteText(const std::string& text, com::Variant& lngUniqueID);
+    // The next record, or the next marked modified, as ReadNext and ReadNextModified give it.
+    std::string ReadSequential(bool modifiedOnly);
 };
 
 }  // namespace horavel::pellaton

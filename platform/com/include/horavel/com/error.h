@@ -2,22 +2,20 @@
 // Errors as automation callers see them: a number, a source and a description. A member
 // raises one by throwing Exception; callers of late binding receive them as Result/Status.
 
-#include <cassert>
 #include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
-#include <variant>
+
+#include "horavel/codec/result.h"
 
 namespace horavel::com {
 
-struct Error {
-    int32_t number = 0;
-    std::string source;
-    std::string description;
-
-    friend bool operator==(const Error&, const Error&) = default;
-};
+// The same error, value-or-error and success-or-error types as the record formats use, so
+// errors pass between the adapters and the runtime unchanged.
+using codec::Error;
+using codec::Result;
+using codec::Status;
 
 // The numbers the runtime itself raises.
 enum ErrorNumber : int32_t {
@@ -52,55 +50,6 @@ class Exception : public std::exception {
 
   private:
     Error error_;
-};
-
-// A value or the error that prevented it.
-template <typename T>
-class [[nodiscard]] Result {
-  public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    const T& value() const& {
-        assert(ok());
-        return std::get<0>(state_);
-    }
-    T& value() & {
-        assert(ok());
-        return std::get<0>(state_);
-    }
-    T&& value() && {
-        assert(ok());
-        return std::get<0>(std::move(state_));
-    }
-    const Error& error() const {
-        assert(!ok());
-        return std::get<1>(state_);
-    }
-
-  private:
-    std::variant<T, Error> state_;
-};
-
-// Success or the error that prevented it.
-class [[nodiscard]] Status {
-  public:
-    Status() = default;
-    Status(Error error) : error_(std::move(error)), failed_(true) {}
-    static Status Ok() { return {}; }
-
-    bool ok() const { return !failed_; }
-    explicit operator bool() const { return ok(); }
-    const Error& error() const {
-        assert(failed_);
-        return error_;
-    }
-
-  private:
-    Error error_;
-    bool failed_ = false;
 };
 
 }  // namespace horavel::com
