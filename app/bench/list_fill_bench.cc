@@ -16,6 +16,7 @@
 
 #include "app/rules/entry_list_fill.h"
 #include "app/rules/formats.h"
+#include "bench/ratio_reporter.h"
 #include "store/fixtures/company_writer.h"
 
 namespace {
@@ -267,31 +268,16 @@ void BM_Sqlite(benchmark::State& state) {
 BENCHMARK(BM_FillRoutine)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration to print the ratios after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations > 0) {
-                seconds[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    horavel::bench::RatioReporter reporter(horavel::bench::RatioReporter::Clock::kProcessor);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [label, size] : {std::pair{"10k", 10000}, std::pair{"60k", 60000}}) {
-        const auto ours = reporter.seconds.find("BM_FillRoutine/" + std::to_string(size));
-        const auto theirs = reporter.seconds.find("BM_Sqlite/" + std::to_string(size));
-        if (ours == reporter.seconds.end() || theirs == reporter.seconds.end()) continue;
-        std::printf("list_fill_%s: ratio %.2f\n", label, ours->second / theirs->second);
+        reporter.PrintRatio(std::string("list_fill_") + label,
+                            "BM_FillRoutine/" + std::to_string(size),
+                            "BM_Sqlite/" + std::to_string(size));
     }
     for (auto& [size, f] : Fixtures()) {
         sqlite3_finalize(f.join);

@@ -78,7 +78,8 @@ Result<std::string> ReadString(ByteView bytes, size_t& pos) {
     const auto* begin = bytes.data() + pos;
     const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, bytes.size() - pos));
     if (end == nullptr) return errors::SubscriptOutOfRange();  // no terminator before the end
-    std::string ansi(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+    const std::string_view ansi(reinterpret_cast<const char*>(begin),
+                                static_cast<size_t>(end - begin));
     pos += ansi.size() + 1;
     return AnsiToUtf8(ansi);
 }

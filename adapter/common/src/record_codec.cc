@@ -55,22 +55,28 @@ Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t c
     }
 }
 
-Result<FieldValue> DecodeField(ByteView bytes, size_t& pos, int32_t code) {
+// Reads one field of the code's type onto the end of `values`.
+Status DecodeFieldInto(ByteView bytes, size_t& pos, int32_t code, std::vector<FieldValue>& values) {
+    auto append = [&](auto read) -> Status {
+        if (!read.ok()) return read.error();
+        values.emplace_back(std::move(read).value());
+        return Status::Ok();
+    };
     switch (code) {
         case kFieldInteger:
-            return AsField(ReadInteger(bytes, pos));
+            return append(ReadInteger(bytes, pos));
         case kFieldLong:
-            return AsField(ReadLong(bytes, pos));
+            return append(ReadLong(bytes, pos));
         case kFieldString:
-            return AsField(ReadString(bytes, pos));
+            return append(ReadString(bytes, pos));
         case kFieldBoolean:
-            return AsField(ReadBoolean(bytes, pos));
+            return append(ReadBoolean(bytes, pos));
         case kFieldDate:
-            return AsField(ReadDate(bytes, pos));
+            return append(ReadDate(bytes, pos));
         case kFieldDouble:
-            return AsField(ReadDouble(bytes, pos));
+            return append(ReadDouble(bytes, pos));
         case kFieldCurrency:
-            return AsField(ReadCurrency(bytes, pos));
+            return append(ReadCurrency(bytes, pos));
         default:
             return errors::UnknownFieldType();
     }
@@ -139,9 +145,7 @@ Result<std::vector<FieldValue>> DecodeRecord(ByteView record, const SchemaBlock&
     size_t pos = 0;
     for (const auto& field : schema.fields) {
         if (auto ok = CheckConvertible(field.type, flavour); !ok) return ok.error();
-        auto value = DecodeField(record, pos, field.type);
-        if (!value) return value.error();
-        values.push_back(std::move(value).value());
+        if (auto ok = DecodeFieldInto(record, pos, field.type, values); !ok) return ok.error();
     }
     return values;
 }

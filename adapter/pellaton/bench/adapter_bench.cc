@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "horavel/com/create_object.h"
 #include "horavel/com/variant.h"
 
@@ -36,8 +37,12 @@ Row MakeRow(int i) {
     std::snprintf(number, sizeof number, "%02d%07d", i % 7, i);
     std::string key = number;
     key.resize(15, ' ');
-    return {key, number, "Customer " + std::to_string(i) + " Holdings", std::to_string(i % 7),
-            i % 13 == 0 ? "Y" : "N", std::to_string(50 + i % 150) + ".25"};
+    return {key,
+            number,
+            "Customer " + std::to_string(i) + " Holdings",
+            std::to_string(i % 7),
+            i % 13 == 0 ? "Y" : "N",
+            std::to_string(50 + i % 150) + ".25"};
 }
 
 fs::path Scratch() {
@@ -172,21 +177,6 @@ BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_AdapterRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Keeps each benchmark's mean time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    double Ratio(const std::string& ours, const std::string& peer) const {
-        return seconds_.at(ours) / seconds_.at(peer);
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,10 +187,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    horavel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("adapter_write: ratio %.2f\n", reporter.Ratio("BM_AdapterWrite", "BM_SqliteWrite"));
-    std::printf("adapter_read: ratio %.2f\n", reporter.Ratio("BM_AdapterRead", "BM_SqliteRead"));
+    reporter.PrintRatio("adapter_write", "BM_AdapterWrite", "BM_SqliteWrite");
+    reporter.PrintRatio("adapter_read", "BM_AdapterRead", "BM_SqliteRead");
     fs::remove_all(Scratch());
     return 0;
 }

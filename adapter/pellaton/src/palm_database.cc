@@ -144,14 +144,18 @@ void clsPalmDatabase::Opened() {
 }
 
 std::string clsPalmDatabase::CurrentRecordText() {
-    store::RecordStruct record;
-    store_.ReadRecord(handle_, record);
+    // The buffer is kept between records, so its strings' storage is reused.
+    store_.ReadRecord(handle_, record_);
     const std::string separator = codec::CharFromAnsiCode(gbytPvxDelimiter);
     std::string text;
-    for (size_t i = 0; i < fieldTypes_.size() && i < record.size(); ++i) {
+    for (size_t i = 0; i < fieldTypes_.size() && i < record_.size(); ++i) {
         if (i > 0) text += separator;
         if (fieldTypes_[i] == 0) continue;  // Long and Double fields read as empty pieces
-        text += Check(codec::FieldToText(record[i], fieldTypes_[i], codec::Flavour::kDesktop));
+        if (const auto* string = std::get_if<std::string>(&record_[i])) {
+            text += *string;
+        } else {
+            text += Check(codec::FieldToText(record_[i], fieldTypes_[i], codec::Flavour::kDesktop));
+        }
     }
     return text;
 }

@@ -45,6 +45,7 @@ class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public Adap
     std::string creator_;
     std::string type_;
     std::vector<int32_t> fieldTypes_;  // per field: 5, 9, 7, or 0 for types carried as ""
+    store::RecordStruct record_;       // the record last read
 
     void CloseHandle();
     // The open handle, or 1501 "A database has not been assigned".

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "store/record_store.h"
 
 namespace {
@@ -313,10 +314,11 @@ void WalkStore(benchmark::State& state) {
     }
     store.Close(h);
 }
-void WalkSqlite(benchmark::State& state) {
+// Every row of a SELECT, read into a Customer, once per iteration.
+void SelectAllSqlite(benchmark::State& state, const char* sql) {
     EnsureDatabases();
     sqlite3* db = OpenSqlite(SqlitePath("Customers"), "NORMAL");
-    sqlite3_stmt* select = Prepare(db, "SELECT * FROM customers ORDER BY key");
+    sqlite3_stmt* select = Prepare(db, sql);
     Customer c;
     for (auto _ : state) {
         while (sqlite3_step(select) == SQLITE_ROW) ReadRow(select, c);
@@ -325,6 +327,9 @@ void WalkSqlite(benchmark::State& state) {
     }
     sqlite3_finalize(select);
     sqlite3_close(db);
+}
+void WalkSqlite(benchmark::State& state) {
+    SelectAllSqlite(state, "SELECT * FROM customers ORDER BY key");
 }
 
 // ---- reorder: order by name, then key, and walk it all; each time from a fresh open.
@@ -345,17 +350,7 @@ void ReorderStore(benchmark::State& state) {
     }
 }
 void ReorderSqlite(benchmark::State& state) {
-    EnsureDatabases();
-    sqlite3* db = OpenSqlite(SqlitePath("Customers"), "NORMAL");
-    sqlite3_stmt* select = Prepare(db, "SELECT * FROM customers ORDER BY name, key");
-    Customer c;
-    for (auto _ : state) {
-        while (sqlite3_step(select) == SQLITE_ROW) ReadRow(select, c);
-        sqlite3_reset(select);
-        benchmark::DoNotOptimize(c);
-    }
-    sqlite3_finalize(select);
-    sqlite3_close(db);
+    SelectAllSqlite(state, "SELECT * FROM customers ORDER BY name, key");
 }
 
 // ---- open: open the database and find one key, against reading the file's bytes.
@@ -401,25 +396,6 @@ double PeakMemoryRatio() {
            static_cast<double>(std::filesystem::file_size(StorePath("Customers") + ".pdb"));
 }
 
-// Collects each benchmark's mean time per iteration across repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const auto& run : runs) {
-            if (run.run_type != Run::RT_Iteration) continue;
-            auto& [total, count] = times[run.run_name.function_name];
-            total += run.GetAdjustedRealTime();
-            ++count;
-        }
-    }
-    double Mean(const std::string& name) const {
-        const auto it = times.find(name);
-        return it == times.end() ? 0 : it->second.first / it->second.second;
-    }
-    std::map<std::string, std::pair<double, int>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -445,12 +421,11 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    horavel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& pair : pairs) {
-        const double store = reporter.Mean(std::string(pair.name) + "/store");
-        const double peer = reporter.Mean(std::string(pair.name) + "/peer");
-        if (store > 0 && peer > 0) std::printf("%s: ratio %.2f\n", pair.name, store / peer);
+        reporter.PrintRatio(pair.name, std::string(pair.name) + "/store",
+                            std::string(pair.name) + "/peer");
     }
     std::printf("peak_memory: ratio %.2f\n", PeakMemoryRatio());
     std::filesystem::remove_all(Shared().folder);
