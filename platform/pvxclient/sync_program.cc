@@ -3,6 +3,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "horavel/codec/record_codec.h"
 #include "horavel/com/create_object.h"
 #include "horavel/com/variant.h"
 
@@ -26,20 +27,14 @@ std::string PadRight(const std::string& text, size_t width) {
     return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
 }
 
-std::string Join(const std::vector<std::string>& pieces, const std::string& separator) {
+template <typename Text>
+std::string Join(const std::vector<Text>& pieces, const std::string& separator) {
     std::string out;
-    for (size_t i = 0; i < pieces.size(); ++i) out += (i ? separator : "") + pieces[i];
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) out += separator;
+        out += pieces[i];
+    }
     return out;
-}
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos;
-         start = at + separator.size())
-        pieces.push_back(text.substr(start, at - start));
-    pieces.push_back(text.substr(start));
-    return pieces;
 }
 
 // One clsPalmDatabase object, reached by late binding only. Errors are raised (debug on), so
@@ -134,8 +129,8 @@ std::string SyncOption(Database& db, const fs::path& optionsPath) {
     const auto records = db.ReadAll();
     db.Close();
     if (records.empty()) return "0";
-    const auto fields = Split(records.front(), kSeparator);
-    return fields.size() >= 14 ? fields[13] : "0";
+    const auto fields = codec::SplitPvx(records.front(), kSeparator);
+    return std::string(fields.size() >= 14 ? fields[13] : "0");
 }
 
 int Upload(Database& db, const fs::path& entriesPath, const std::string& company,
@@ -144,7 +139,7 @@ int Upload(Database& db, const fs::path& entriesPath, const std::string& company
     if (!fs::exists(entriesPath.string() + ".pdb") || !db.Open()) return 0;
     const auto records = db.ReadAll();
     for (const auto& record : records)
-        upload << company << '\t' << Join(Split(record, kSeparator), "\t") << '\n';
+        upload << company << '\t' << Join(codec::SplitPvx(record, kSeparator), "\t") << '\n';
     upload.flush();
     if (!upload) throw std::runtime_error("cannot write the upload file");
     for (size_t i = 0; i < records.size(); ++i) db.DeleteFirst();
