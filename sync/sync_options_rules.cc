@@ -1,6 +1,6 @@
 #include "sync/sync_options_rules.h"
 
-#include "sync/options_record.h"
+#include "store/options_record.h"
 #include "sync/sync_option_texts.h"
 
 namespace horavel::sync {

@@ -1,6 +1,6 @@
 #pragma once
 // Writing a company's Options record, the one database of the synchronisation side that the
-// desktop program writes. (It belongs beside the catalogue's other record writes.)
+// desktop program writes.
 
 #include "store/databases.h"
 

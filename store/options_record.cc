@@ -1,4 +1,4 @@
-#include "sync/options_record.h"
+#include "store/options_record.h"
 
 namespace horavel::store {
 namespace {
