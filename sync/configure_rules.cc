@@ -29,15 +29,17 @@ ConfigureRules::ConfigureRules(ConfigureView& view, SyncMessages& messages, Sett
       context_(std::move(context)) {}
 
 void ConfigureRules::Load() {
-    SyncSettings file;
+    // Only the folder is needed here: the arguments line is rebuilt on Accept, so a file
+    // that lost it still shows its installation.
+    std::string mas;
     bool isMas200 = false;
-    if (!ReadSyncSettings(SettingsFilePath(context_.dataFolder), file).ok() ||
-        !FindMasInstallation(StartupPath(file.masFolder), file.masFolder, isMas200)) {
+    if (!ReadSyncFolder(SettingsFilePath(context_.dataFolder), mas).ok() ||
+        !FindMasInstallation(StartupPath(mas), mas, isMas200)) {
         messages_.Tell(kLocateMessage, SyncMessages::Icon::kCritical);
         Browse();
         return;
     }
-    loadedPath_ = file.masFolder;
+    loadedPath_ = mas;
     if (isMas200) {
         const std::string host = settings_.Get(kServerSection, kHostKey);
         const std::string port = settings_.Get(kServerSection, kPortKey);

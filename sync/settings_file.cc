@@ -33,6 +33,15 @@ RunError ReadSyncSettings(const std::string& path, SyncSettings& settings) {
     return RunError::Ok();
 }
 
+RunError ReadSyncFolder(const std::string& path, std::string& masFolder) {
+    TextFile file;
+    if (RunError opened = file.Open(path); !opened.ok()) return opened;
+    std::string read;
+    if (RunError e = ReadOneLine(file, read); !e.ok()) return e;
+    masFolder = std::move(read);
+    return RunError::Ok();
+}
+
 RunError WriteSyncSettings(const std::string& path, const SyncSettings& settings) {
     const std::string lines[] = {settings.masFolder, settings.arguments};
     return WriteTextFile(path, lines, 2);

@@ -17,6 +17,8 @@ std::string SettingsFilePath(const std::string& dataFolder);  // data folder + "
 
 // 53 when the file is missing, 62 when it holds fewer than two lines.
 RunError ReadSyncSettings(const std::string& path, SyncSettings& settings);
+// Line 1 alone, as the configuration window needs it: 62 only when the file is empty.
+RunError ReadSyncFolder(const std::string& path, std::string& masFolder);
 // Rewrites the file whole, each line ended by CR LF.
 RunError WriteSyncSettings(const std::string& path, const SyncSettings& settings);
 

@@ -69,15 +69,28 @@ TEST_F(ConfigureRulesTest, LoadShowsAMas200ClientWithTheStoredHostAndPort) {
     EXPECT_EQ(view.looks["tbxHost"], Look::kWindow);
 }
 
+TEST_F(ConfigureRulesTest, LoadNeedsOnlyTheFolderLine) {
+    testing::WriteFile(ini, mas90 + "\r\n");
+    rules.Load();
+    EXPECT_TRUE(messages.told.empty());
+    EXPECT_EQ(view.checked, kMas90);
+    EXPECT_EQ(view.texts["txtMas90Path"], mas90);
+}
+
 TEST_F(ConfigureRulesTest, LoadWithoutUsableSettingsAsksForTheInstallation) {
-    for (const bool withFile : {false, true}) {
+    // No file, an empty one, and one naming a folder without an installation.
+    const std::optional<std::string> contents[] = {std::nullopt, "",
+                                                   apps / "nothing" + "\r\nargs\r\n"};
+    for (const auto& content : contents) {
+        std::filesystem::remove(ini);
+        if (content) testing::WriteFile(ini, *content);
         messages.told.clear();
         chooser.answers = {std::nullopt};
-        if (withFile) WriteSettings(apps / "nothing", "args");
         rules.Load();
-        EXPECT_EQ(messages.told, (std::vector<Told>{{kLocateMessage, Icon::kCritical}}));
+        EXPECT_EQ(messages.told, (std::vector<Told>{{kLocateMessage, Icon::kCritical}}))
+            << content.value_or("no file");
     }
-    EXPECT_EQ(chooser.startedAt.size(), 2u);
+    EXPECT_EQ(chooser.startedAt.size(), 3u);
 }
 
 TEST_F(ConfigureRulesTest, SwitchingKindsKeepsEachPathAndTheServer) {
