@@ -109,6 +109,32 @@ TEST_F(WindowsTest, ConfigureShowsTheMas200ClientAndEscapeKeepsItLoaded) {
     EXPECT_TRUE(messages.told.empty());
 }
 
+TEST_F(WindowsTest, AcceptByItsAccessKeyCleansThePathFirst) {
+    const std::string mas = data / "apps/mas90";
+    testing::MakeMasFolder(mas, MasKind::kMas90);
+    ASSERT_TRUE(WriteSyncSettings(SettingsFilePath(data.path()), {mas, "x"}).ok());
+
+    WhenShown([&](QWidget* w) {
+        // Access keys reach only the active window.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        auto* path = Find<QLineEdit>(w, "txtMas90Path");
+        path->setFocus();
+        path->setText(QString::fromStdString("/" + data.path() + "//apps/mas90//"));
+        QTest::keyClick(w, Qt::Key_A, Qt::AltModifier);
+        // The access key presses the button a moment later, as a visible click.
+        if (!QTest::qWaitFor([w] { return !w->isVisible(); })) {
+            ADD_FAILURE() << "Alt+A did not press cmdAccept";
+            QTest::mouseClick(Find<QPushButton>(w, "cmdCancel"), Qt::LeftButton);
+        }
+    });
+    commands.ShowConfiguration();
+
+    EXPECT_EQ(testing::ReadFile(SettingsFilePath(data.path())),
+              mas + "\r\n" + Mas90Arguments(mas) + "\r\n");
+    EXPECT_TRUE(messages.told.empty());
+}
+
 TEST_F(WindowsTest, SyncWithAnInvalidPathOpensTheConfigurationOnItsPathBox) {
     const std::string mas = data / "apps/mas90";
     testing::MakeMasFolder(mas, MasKind::kMas90, "Home", /*withHome=*/false);

@@ -76,7 +76,10 @@ ConfigureWindow::ConfigureWindow(QWidget* parent) : QDialog(parent) {
     QPushButton* accept = MakeButton(this, "cmdAccept", "&Accept");
     QPushButton* cancel = MakeButton(this, "cmdCancel", "&Cancel");
     QPushButton* help = MakeButton(this, "cmdHelp", "Help");
-    connect(accept, &QPushButton::clicked, this, [this] {
+    connect(accept, &QPushButton::clicked, this, [this, accept] {
+        // Pressed by its access key the button has not taken the focus yet; taking it now
+        // lets the path box clean its text first, as a click would.
+        accept->setFocus(Qt::ShortcutFocusReason);
         if (rules_ != nullptr) rules_->Accept();
     });
     connect(cancel, &QPushButton::clicked, this, [this] {
