@@ -1,5 +1,6 @@
 #include "store/databases.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace horavel::store {
@@ -155,12 +156,16 @@ bool Databases::StartupOpen() {
 
     if (Open(Db::kGlobalOptions) == 0 && CreateGlobalOptions()) Open(Db::kGlobalOptions);
     if (handle(Db::kGlobalOptions) != 0) {
-        if (currentCompany_.empty()) currentCompany_ = LastCompany();
         if (currentCompany_.empty()) {
-            const Handle companies = handle(Db::kCompany);
-            store_.MoveFirst(companies);
-            if (!store_.AtEnd(companies)) {
-                currentCompany_ = CompanyRow::Read(store_, companies).code;
+            // A last company that the company list no longer holds (the accounting system
+            // dropped it) would keep the program asking for a synchronisation after every
+            // synchronisation: the first listed company takes its place.
+            const std::vector<std::string> codes = CompanyCodes();
+            currentCompany_ = LastCompany();
+            const bool listed =
+                std::find(codes.begin(), codes.end(), currentCompany_) != codes.end();
+            if ((currentCompany_.empty() || !listed) && !codes.empty()) {
+                currentCompany_ = codes.front();
             }
         }
         StoreLastCompany();

@@ -60,6 +60,20 @@ TEST_F(DatabasesTest, LastCompanyWinsOverTheFirstAndIsUpdatedInPlace) {
     EXPECT_EQ(store.database(Path("GlobalOptions-Hrvl")).records.size(), 1u);
 }
 
+TEST_F(DatabasesTest, ALastCompanyNoLongerListedGivesWayToTheFirst) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    databases.setCurrentCompany("OLD");
+    databases.SaveLastCompany();
+
+    Databases again(store, kFolder);
+    ASSERT_TRUE(again.StartupOpen()) << "the dropped company does not block start-up";
+    EXPECT_EQ(again.currentCompany(), "ABC");
+    EXPECT_EQ(
+        std::get<std::string>(store.database(Path("GlobalOptions-Hrvl")).records.at(0).fields[0]),
+        "ABC");
+}
+
 TEST_F(DatabasesTest, StartupLeavesOnlyTheGlobalDatabasesOpen) {
     WriteTwoCompanies();
     ASSERT_TRUE(databases.StartupOpen());
