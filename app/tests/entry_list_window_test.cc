@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -198,6 +199,24 @@ TEST_F(WindowTest, EnterInTheCompanyBoxChangesCompany) {
     EXPECT_EQ(Text("lblCompanyName"), "Xylo Services");
     EXPECT_EQ(Text("StatusBar1Panel1"), "Found 0 records");
     EXPECT_EQ(Grid()->model()->rowCount(), 1);
+}
+
+TEST_F(WindowTest, AClickInTheCompanyListChangesCompanyButTypingDoesNot) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    auto* company = Find<QComboBox>("cboCompany");
+    company->showPopup();
+    QAbstractItemView* list = company->view();
+    const QPoint xyz = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseMove(list->viewport(), xyz);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, xyz);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(Text("lblCompanyName"), "Xylo Services");
+    EXPECT_EQ(Text("StatusBar1Panel3"), "XYZ");
+
+    QTest::keyClick(company, Qt::Key_A);
+    EXPECT_EQ(company->currentText(), "ABC");
+    EXPECT_EQ(Text("lblCompanyName"), "Xylo Services") << "typing alone changes nothing";
 }
 
 TEST_F(WindowTest, ASecondCopyStopsWithError70) {

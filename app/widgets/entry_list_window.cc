@@ -118,6 +118,11 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     company_ = Named<QComboBox>("cboCompany", central);
     company_->setMinimumContentsLength(6);
     company_->installEventFilter(this);
+    // A choice in the drop-down list (a click closing it, or a key while it is open) asks for
+    // the company change; the rules ignore it while the user is typing in the closed box.
+    connect(company_, &QComboBox::activated, this, [this](int) {
+        if (events_ != nullptr) events_->CompanyBoxChosen();
+    });
     top->addWidget(company_);
     top->addWidget(Caption("lblCompanyName", {}, central), 1);
     top->addWidget(Caption("lblUser", "Common User", central));
