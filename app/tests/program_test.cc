@@ -184,14 +184,44 @@ TEST_F(ProgramTest, SyncButtonClosesEverythingRunsTheSyncAndRestarts) {
     EXPECT_EQ(view().panels[1], "Found 3 records");
 }
 
-TEST_F(ProgramTest, CancelInTheSyncButtonsQuestionStartsNoSync) {
+TEST_F(ProgramTest, ButtonsThatLeaveTheEntryAskFirstAndGoOnOnlyWhenNothingIsLost) {
     WriteTwoCompanies();
     ASSERT_TRUE(Start());
-    list().state().Changed = true;
-    messages.answers = {Answer::kCancel};
-    list().ButtonClicked("cmdSync");
-    EXPECT_TRUE(secondary.calls.empty());
-    EXPECT_EQ(shell.windows.size(), 1u);
+    struct Case {
+        const char* button;
+        Answer answer;
+        const char* call;  // what reaches the secondary windows; nothing when the button stops
+    } cases[] = {
+        {"cmdHrsSumm", Answer::kCancel, nullptr},
+        {"cmdHrsSumm", Answer::kYes, nullptr},  // the save fails: saving is not built yet
+        {"cmdHrsSumm", Answer::kNo, "hours summary"},
+        {"cmdTransFilter", Answer::kCancel, nullptr},
+        {"cmdTransFilter", Answer::kYes, nullptr},
+        {"cmdTransFilter", Answer::kNo, "filter"},
+        {"cmdSync", Answer::kCancel, nullptr},
+        {"cmdSync", Answer::kYes, nullptr},
+        {"cmdSync", Answer::kNo, "synchronise "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " answered " + std::to_string(int(c.answer)));
+        secondary.calls.clear();
+        messages.asked.clear();
+        list().Edited({"txtDescription", EditEvent::Kind::kChanged, "edited"});
+        messages.answers = {c.answer};
+        list().ButtonClicked(c.button);
+        ASSERT_FALSE(messages.asked.empty());
+        EXPECT_EQ(messages.asked[0].text, "Do you want to save changes?");
+        EXPECT_EQ(messages.asked[0].buttons, Buttons::kYesNoCancel);
+        if (c.call == nullptr) {
+            EXPECT_TRUE(secondary.calls.empty());
+            EXPECT_TRUE(list().state().Changed) << "the edit stays on screen";
+            EXPECT_EQ(shell.windows.size(), 1u);
+        } else {
+            ASSERT_EQ(secondary.calls.size(), 1u);
+            EXPECT_TRUE(secondary.calls[0].starts_with(c.call)) << secondary.calls[0];
+        }
+    }
+    EXPECT_EQ(shell.windows.size(), 2u) << "the synchronisation restarted the program";
 }
 
 TEST_F(ProgramTest, MenusOpenTheirWindowsWithDialogOpenSet) {
