@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
@@ -243,6 +244,9 @@ TEST_F(WindowTest, F1OpensTheHelpAtTheWindowsTopic) {
     auto* text = window().helpWindow()->findChild<QWidget*>("txtHelp");
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->property("source").toUrl().toString().endsWith("#frmEntryList"));
+    auto* browser = qobject_cast<QTextBrowser*>(text);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->toPlainText().contains("The entry list")) << "the help page is built in";
 }
 
 TEST_F(WindowTest, EscapeWithoutChangesClosesAndEndsTheWindow) {

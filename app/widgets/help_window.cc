@@ -5,9 +5,16 @@
 
 #include "app/rules/app_title.h"
 
+// The help page is compiled into this static library; nothing else refers to its resource
+// object, so the linker would leave it out unless it is registered by name here.
+static void RegisterHelpPages() {
+    Q_INIT_RESOURCE(help);
+}
+
 namespace horavel::app {
 
 HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QDialog(parent) {
+    RegisterHelpPages();
     setObjectName("frmHelp");
     setWindowTitle(QString(kAppTitle) + " Help");
     auto* text = new QTextBrowser(this);
