@@ -62,6 +62,11 @@ void EntryList::Load(bool fromCompanyChange) {
             view_.ShowRecordset(recordset_);
             view_.SetSelectionHighlight(false);
             view_.SetEditAreaEnabled(false);
+            // Neither may the status bar keep the previous company's count, position or user.
+            view_.SetStatusPanel(1, FoundText(recordset_));
+            view_.SetStatusPanel(2, "");
+            view_.SetStatusPanel(3, databases_.currentCompany());
+            view_.SetStatusPanel(4, FormatListDate(loadDate_));
             messages_.Tell("Application cannot create a recordset.", Icon::kCritical);
             return;
         }
@@ -87,6 +92,10 @@ void EntryList::ShowCompany() {
         databases_.LoadEmployee();
         view_.SetText("txtUser", databases_.employee().number);
         view_.SetText("lblUserName", databases_.employee().name);
+    } else {
+        // The employee shown belonged to the previous company.
+        view_.SetText("txtUser", "");
+        view_.SetText("lblUserName", "");
     }
     filter_ = {};
     shownCompany_ = company;

@@ -104,6 +104,11 @@ TEST_F(EntryListTest, ACompanyThatCannotOpenEmptiesTheListAndSaysSo) {
     EXPECT_EQ(messages.texts().back(), "Application cannot create a recordset.");
     EXPECT_EQ(view().Column(kDateColumn), (std::vector<std::string>{""}));
     EXPECT_FALSE(view().editAreaEnabled);
+    EXPECT_EQ(view().texts["lblCompanyName"], "Xylo Services");
+    for (const char* user : {"txtUser", "lblUserName"}) EXPECT_EQ(view().texts[user], "") << user;
+    EXPECT_EQ(view().panels[1], "Found 0 records") << "nothing of ABC stays in the status bar";
+    EXPECT_EQ(view().panels[2], "");
+    EXPECT_EQ(view().panels[3], "XYZ");
     list().RowChosen(0);
     EXPECT_EQ(messages.asked.size(), 1u) << "the blank row shows nothing";
 
