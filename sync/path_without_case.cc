@@ -41,7 +41,9 @@ std::optional<std::string> MatchInFolder(const fs::path& folder, std::string_vie
 }  // namespace
 
 std::string ResolveWithoutCase(const std::string& base, std::string_view relative) {
-    fs::path current(base);
+    // An empty MAS folder names the root, as "" + "/" + relative does, never the current
+    // directory: what an empty path box finds must not depend on where the program started.
+    fs::path current(base.empty() ? std::string("/") : base);
     bool lost = false;  // once a component is missing, the rest is kept as written
     size_t start = 0;
     while (start <= relative.size()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sync/current_directory.h"
 #include "sync/path_without_case.h"
 #include "sync/tests/mas_folder.h"
 
@@ -64,6 +65,16 @@ TEST(MasInstallationTest, ExactSpellingWinsAndTheChoiceDoesNotDependOnListingOrd
     EXPECT_EQ(ResolveWithoutCase(temp.path(), "Home"), temp / "Home");
     EXPECT_EQ(ResolveWithoutCase(temp.path(), "HoMe"), temp / "HOME");  // first in byte order
     EXPECT_EQ(ResolveWithoutCase(temp.path(), "nothing/Here"), temp / "nothing/Here");
+}
+
+TEST(MasInstallationTest, EmptyMasFolderIsTheRootNotTheCurrentDirectory) {
+    TempFolder temp;
+    MakeMasFolder(temp.path(), MasKind::kBoth);
+    ScopedCurrentDirectory current;
+    ASSERT_TRUE(current.ChangeTo(temp.path()).ok());
+    bool isMas200 = false;
+    EXPECT_FALSE(FindMasInstallation(StartupPath(""), "", isMas200));
+    EXPECT_EQ(ResolveWithoutCase("", "soa/startup.m4p"), "/soa/startup.m4p");
 }
 
 }  // namespace
