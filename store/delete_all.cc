@@ -1,6 +1,24 @@
 #include "store/delete_all.h"
 
+#include <filesystem>
+
+#include "database_paths.h"
+
 namespace horavel::store {
+namespace {
+
+// The store answers false both for a database that is not there, which leaves nothing to do,
+// and for one it could not delete because another process holds it open. Only the second is
+// a failure: the user must not be told that everything is gone while a database stays.
+void DeleteDatabase(Databases& databases, Db db, std::string_view company) {
+    if (databases.Delete(db, company)) return;
+    const auto path = databases.PathOf(db, company);
+    if (path && std::filesystem::exists(DatabasePaths(*path).file)) {
+        throw StoreError(75, "database in use: " + DatabasePaths(*path).name);
+    }
+}
+
+}  // namespace
 
 bool DeleteAllDatabases(Databases& databases) {
     try {
@@ -12,13 +30,13 @@ bool DeleteAllDatabases(Databases& databases) {
                 const std::string code = CompanyRow::Read(store, companies).code;
                 for (Db db : kCompanyDeleteOrder) {
                     databases.Close(db);
-                    databases.Delete(db, code);
+                    DeleteDatabase(databases, db, code);
                 }
             }
         }
         databases.Close(Db::kCompany);
-        databases.Delete(Db::kCompany, {});
-        databases.Delete(Db::kGlobalOptions, {});
+        DeleteDatabase(databases, Db::kCompany, {});
+        DeleteDatabase(databases, Db::kGlobalOptions, {});
         return true;
     } catch (const std::exception&) {
         return false;

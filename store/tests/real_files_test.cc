@@ -90,5 +90,22 @@ TEST_F(RealFilesTest, DeleteAllLeavesNoDatabase) {
     EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
+TEST_F(RealFilesTest, ADatabaseHeldOpenElsewhereFailsDeleteAllAndStopsThere) {
+    auto abc = testdata::SmallCompany("ABC", "Abbott");
+    fixtures::WriteCompanyList(store, folder, {abc});
+    fixtures::WriteCompany(store, folder, abc);
+    Databases databases(store, folder);
+    ASSERT_TRUE(databases.StartupOpen());
+    const Handle held = store.Open(1, folder + "/ABCProjects-Hrvl", 0, 0, 0, 0, 3);
+    ASSERT_NE(held, 0);
+    databases.DeletingDatabases = true;
+    EXPECT_FALSE(DeleteAllDatabases(databases));
+    store.Close(held);
+    EXPECT_FALSE(fs::exists(folder + "/ABCCustomers-Hrvl.pdb")) << "deleted before the failure";
+    EXPECT_TRUE(fs::exists(folder + "/ABCProjects-Hrvl.pdb"));
+    EXPECT_TRUE(fs::exists(folder + "/ABCActivities-Hrvl.pdb")) << "the rest stays in place";
+    EXPECT_TRUE(fs::exists(folder + "/Company-Hrvl.pdb"));
+}
+
 }  // namespace
 }  // namespace horavel::store
