@@ -1,9 +1,5 @@
 #include "store/delete_all.h"
 
-#include <filesystem>
-
-#include "database_paths.h"
-
 namespace horavel::store {
 namespace {
 
@@ -13,8 +9,8 @@ namespace {
 void DeleteDatabase(Databases& databases, Db db, std::string_view company) {
     if (databases.Delete(db, company)) return;
     const auto path = databases.PathOf(db, company);
-    if (path && std::filesystem::exists(DatabasePaths(*path).file)) {
-        throw StoreError(75, "database in use: " + DatabasePaths(*path).name);
+    if (path && databases.store().DatabaseExists(*path)) {
+        throw StoreError(75, "database in use: " + *path);
     }
 }
 

@@ -146,6 +146,8 @@ public:
     virtual bool CreateTable(Handle handle, std::string_view name,
                              std::string_view definition) = 0;
     virtual bool DeleteDatabase(const std::string& path, int32_t, int32_t) = 0;
+    // Whether the path names a database that is there (open or not).
+    virtual bool DatabaseExists(const std::string& path) = 0;
     virtual bool DeleteRecord(Handle handle, int32_t mode) = 0;
     virtual bool ReadRecord(Handle handle, RecordStruct& record) = 0;
     virtual bool WriteRecord(Handle handle, const RecordStruct& record) = 0;

@@ -1,7 +1,9 @@
 #include "store_engine.h"
 
 #include <charconv>
+#include <filesystem>
 
+#include "database_paths.h"
 #include "horavel/codec/errors.h"
 #include "horavel/codec/record_codec.h"
 #include "horavel/codec/windows1252.h"
@@ -369,6 +371,11 @@ bool StoreEngine::DeleteDatabase(const std::string& path, int32_t, int32_t) {
     auto deleted = Database::Delete(path);
     if (!deleted) Fail(nullptr, deleted.error());
     return deleted.value();
+}
+
+bool StoreEngine::DatabaseExists(const std::string& path) {
+    std::error_code ignored;
+    return IsSafeDatabasePath(path) && std::filesystem::exists(DatabasePaths(path).file, ignored);
 }
 
 bool StoreEngine::DeleteRecord(Handle handle, int32_t) {

@@ -59,6 +59,7 @@ class MemoryRecordStore : public RecordStore {
     bool OrderBy(Handle handle, std::string_view fields) override;
     bool CreateTable(Handle handle, std::string_view name, std::string_view definition) override;
     bool DeleteDatabase(const std::string& path, int32_t, int32_t) override;
+    bool DatabaseExists(const std::string& path) override { return Exists(path); }
     bool DeleteRecord(Handle handle, int32_t mode) override;
     bool ReadRecord(Handle handle, RecordStruct& record) override;
     bool WriteRecord(Handle handle, const RecordStruct& record) override;
