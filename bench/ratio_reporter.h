@@ -16,7 +16,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   public:
     // Processor time suits comparisons that do no I/O on a machine shared with other work.
     enum class Clock { kReal, kProcessor };
-    explicit RatioReporter(Clock clock = Clock::kReal) : clock_(clock) {}
+    // Plain text: the report goes to logs, where colour codes are noise.
+    explicit RatioReporter(Clock clock = Clock::kReal)
+        : benchmark::ConsoleReporter(OO_Tabular), clock_(clock) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
