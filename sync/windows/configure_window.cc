@@ -34,7 +34,7 @@ QLineEdit* MakeBox(QWidget* parent, const char* name, const QString& text = {}) 
 
 }  // namespace
 
-ConfigureWindow::ConfigureWindow(QWidget* parent) : QDialog(parent) {
+ConfigureWindow::ConfigureWindow(QWidget* parent) : RulesDialog(parent) {
     setObjectName("frmConfigure");
     setWindowTitle("Configure");
 
@@ -140,44 +140,9 @@ void ConfigureWindow::SetFocus(std::string_view control) {
     if (QWidget* w = Control(control)) w->setFocus(Qt::OtherFocusReason);
 }
 
-void ConfigureWindow::SetStatusPanel(int panel, const std::string& text) {
-    if (panel >= 1 && panel <= 3) panels_[panel - 1]->setText(QString::fromStdString(text));
-}
-
-void ConfigureWindow::Hide() {
-    QDialog::done(QDialog::Rejected);
-}
-
-void ConfigureWindow::Unload() {
-    QDialog::done(QDialog::Accepted);
-}
-
-void ConfigureWindow::reject() {
-    // Escape: the rules decide; without rules the window just goes.
-    if (rules_ != nullptr) {
-        rules_->Escape();
-    } else {
-        QDialog::reject();
-    }
-}
-
-void ConfigureWindow::closeEvent(QCloseEvent* event) {
-    // Closing from the title bar unloads the window as Cancel does.
-    if (rules_ != nullptr && isVisible()) rules_->Cancel();
-    event->accept();
-}
-
 void ConfigureWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (rules_ != nullptr) rules_->Activate();
-}
-
-void ConfigureWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        if (help_) help_(objectName().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool ConfigureWindow::eventFilter(QObject* watched, QEvent* event) {

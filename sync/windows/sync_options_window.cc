@@ -12,7 +12,7 @@ namespace horavel::sync {
 
 using windows::MakeButton;
 
-SyncOptionsWindow::SyncOptionsWindow(QWidget* parent) : QDialog(parent) {
+SyncOptionsWindow::SyncOptionsWindow(QWidget* parent) : RulesDialog(parent) {
     setObjectName("frmSyncOptions");
     setWindowTitle("Sync");
 
@@ -72,39 +72,6 @@ void SyncOptionsWindow::SetDescription(const std::string& text) {
     QString shown = QString::fromStdString(text);
     shown.replace("\r\n", "\n");
     description_->setText(shown);
-}
-
-void SyncOptionsWindow::SetStatusPanel(int panel, const std::string& text) {
-    if (panel >= 1 && panel <= 3) panels_[panel - 1]->setText(QString::fromStdString(text));
-}
-
-void SyncOptionsWindow::Hide() {
-    QDialog::done(QDialog::Rejected);
-}
-
-void SyncOptionsWindow::Unload() {
-    QDialog::done(QDialog::Accepted);
-}
-
-void SyncOptionsWindow::reject() {
-    if (rules_ != nullptr) {
-        rules_->Escape();
-    } else {
-        QDialog::reject();
-    }
-}
-
-void SyncOptionsWindow::closeEvent(QCloseEvent* event) {
-    if (rules_ != nullptr && isVisible()) rules_->Cancel();
-    event->accept();
-}
-
-void SyncOptionsWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        if (help_) help_(objectName().toStdString());
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace horavel::sync
