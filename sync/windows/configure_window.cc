@@ -73,29 +73,10 @@ ConfigureWindow::ConfigureWindow(QWidget* parent) : RulesDialog(parent) {
     grid->addWidget(MakeLabel(this, "lblMAS200Port", "MAS 200 Port:"), 2, 0);
     grid->addWidget(port, 2, 1, 1, 2);
 
-    QPushButton* accept = MakeButton(this, "cmdAccept", "&Accept");
-    QPushButton* cancel = MakeButton(this, "cmdCancel", "&Cancel");
-    QPushButton* help = MakeButton(this, "cmdHelp", "Help");
-    connect(accept, &QPushButton::clicked, this, [this, accept] {
-        // Pressed by its access key the button has not taken the focus yet; taking it now
-        // lets the path box clean its text first, as a click would.
-        accept->setFocus(Qt::ShortcutFocusReason);
-        if (rules_ != nullptr) rules_->Accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (rules_ != nullptr) rules_->Cancel();
-    });
-    connect(help, &QPushButton::clicked, this, [this] { windows::SendF1(this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(kindRow);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow());
     layout->addWidget(windows::MakeStatusBar(this, panels_));
     setMinimumWidth(480);
 }

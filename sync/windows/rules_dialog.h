@@ -5,10 +5,13 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <functional>
 #include <string>
+
+#include "sync/windows/window_parts.h"
 
 namespace horavel::sync::windows {
 
@@ -23,6 +26,30 @@ class RulesDialog : public QDialog {
     void SetHelpHandler(std::function<void(const std::string&)> help) { help_ = std::move(help); }
 
   protected:
+    // Accept, Cancel and Help, right-aligned, passing their presses to the rules.
+    QHBoxLayout* MakeButtonRow() {
+        QPushButton* accept = MakeButton(this, "cmdAccept", "&Accept");
+        QPushButton* cancel = MakeButton(this, "cmdCancel", "&Cancel");
+        QPushButton* help = MakeButton(this, "cmdHelp", "Help");
+        connect(accept, &QPushButton::clicked, this, [this, accept] {
+            // Pressed by its access key the button has not taken the focus yet; taking it
+            // now lets a box that cleans its text on losing the focus do so first, as a
+            // click would.
+            accept->setFocus(Qt::ShortcutFocusReason);
+            if (rules_ != nullptr) rules_->Accept();
+        });
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            if (rules_ != nullptr) rules_->Cancel();
+        });
+        connect(help, &QPushButton::clicked, this, [this] { SendF1(this); });
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        row->addWidget(accept);
+        row->addWidget(cancel);
+        row->addWidget(help);
+        return row;
+    }
+
     void ShowInPanel(int panel, const std::string& text) {
         if (panel >= 1 && panel <= 3) panels_[panel - 1]->setText(QString::fromStdString(text));
     }

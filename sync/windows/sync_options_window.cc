@@ -35,26 +35,10 @@ SyncOptionsWindow::SyncOptionsWindow(QWidget* parent) : RulesDialog(parent) {
     description_->setMinimumHeight(48);
     description_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
 
-    QPushButton* accept = MakeButton(this, "cmdAccept", "&Accept");
-    QPushButton* cancel = MakeButton(this, "cmdCancel", "&Cancel");
-    QPushButton* help = MakeButton(this, "cmdHelp", "Help");
-    connect(accept, &QPushButton::clicked, this, [this] {
-        if (rules_ != nullptr) rules_->Accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, [this] {
-        if (rules_ != nullptr) rules_->Cancel();
-    });
-    connect(help, &QPushButton::clicked, this, [this] { windows::SendF1(this); });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(accept);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addWidget(description_);
-    layout->addLayout(buttons);
+    layout->addLayout(MakeButtonRow());
     layout->addWidget(windows::MakeStatusBar(this, panels_));
     setMinimumWidth(420);
 }
