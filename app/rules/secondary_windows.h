@@ -1,16 +1,17 @@
 #pragma once
 // The main window's commands whose windows and routines live elsewhere: configuration, sync
-// options, the synchronisation itself, the hours summary and the transaction filter.
+// options, the synchronisation itself, the hours summary, the transaction filter and the
+// lookup window.
 
 #include <string>
 
 #include "app/rules/entry_list_fill.h"
+#include "app/rules/lookup_service.h"
 
 namespace horavel::app {
 
-class SecondaryWindows {
+class SecondaryWindows : public LookupService {
   public:
-    virtual ~SecondaryWindows() = default;
     virtual void ShowConfiguration() = 0;
     virtual void ShowSyncOptions() = 0;
     // Runs the accounting system's synchronisation over the data folder and waits for it.
@@ -21,7 +22,8 @@ class SecondaryWindows {
 };
 
 // Stands in until those windows are built: each command does nothing and changes nothing;
-// the filter reports itself cancelled, so the list is not reloaded a second time.
+// the filter reports itself cancelled, so the list is not reloaded a second time, and a
+// lookup is cancelled at once.
 class AbsentSecondaryWindows : public SecondaryWindows {
   public:
     void ShowConfiguration() override {}
@@ -29,6 +31,7 @@ class AbsentSecondaryWindows : public SecondaryWindows {
     void RunSynchronisation(const std::string&) override {}
     void ShowHoursSummary() override {}
     bool ShowTransactionFilter(ListFilter&) override { return false; }
+    LookupResult ShowLookup(const LookupRequest&) override { return {}; }
 };
 
 }  // namespace horavel::app
