@@ -5,7 +5,7 @@
 #include "app/rules/read_only_entry_editor.h"
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/qt_shell.h"
-#include "app/widgets/sync_windows.h"
+#include "app/widgets/program_windows.h"
 
 int main(int argc, char** argv) {
     using namespace horavel::app;
@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     QtMessageService messages;
     SystemClock clock;
     QtShell shell;
-    SyncWindows secondary(messages);
+    ProgramWindows secondary(messages, clock);
     Program program(horavel::store::RecordStore::Instance(), folder, shell, messages, clock,
                     secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
                         return std::make_unique<ReadOnlyEntryEditor>(std::move(context));

@@ -1,7 +1,6 @@
 #pragma once
 // The main window's synchronisation commands, served by the sync windows: the Sync button's
-// launch, the Configure menu and the Sync menu. The hours summary and the filter are not
-// built yet and stay absent.
+// launch, the Configure menu and the Sync menu.
 
 #include <memory>
 
@@ -13,7 +12,7 @@
 
 namespace horavel::app {
 
-class SyncWindows final : public AbsentSecondaryWindows, public sync::SyncMessages {
+class SyncWindows : public AbsentSecondaryWindows, public sync::SyncMessages {
   public:
     explicit SyncWindows(MessageService& messages) : messages_(messages) {}
 

@@ -1,0 +1,34 @@
+#pragma once
+// Every window the main window opens besides itself: the sync windows, and the hours summary,
+// the transaction filter and the lookup window, each shown modally over the program's
+// databases.
+
+#include "app/rules/clock.h"
+#include "app/widgets/sync_windows.h"
+
+namespace horavel::app {
+
+class ProgramWindows final : public SyncWindows {
+  public:
+    ProgramWindows(MessageService& messages, const Clock& clock)
+        : SyncWindows(messages), clock_(clock) {}
+
+    // The windows need the program's databases and flags, which exist only once the program
+    // that holds this object does.
+    void Attach(store::Databases& databases, bool& dialogOpen) {
+        SyncWindows::Attach(databases, dialogOpen);
+        databases_ = &databases;
+        dialogOpen_ = &dialogOpen;
+    }
+
+    void ShowHoursSummary() override;
+    bool ShowTransactionFilter(ListFilter& filter) override;
+    LookupResult ShowLookup(const LookupRequest& request) override;
+
+  private:
+    [[maybe_unused]] const Clock& clock_;
+    [[maybe_unused]] store::Databases* databases_ = nullptr;
+    [[maybe_unused]] bool* dialogOpen_ = nullptr;
+};
+
+}  // namespace horavel::app
