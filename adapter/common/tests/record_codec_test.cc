@@ -178,12 +178,16 @@ TEST(RecordCodec, ValuesTheirTypeCannotHoldOverflow) {
     } cases[] = {{kFieldInteger, "40000"},
                  {kFieldLong, "99999999999"},
                  {kFieldCurrency, "1e20"},
-                 {kFieldDate, "1/1/2100"}};
+                 {kFieldDate, "1/1/2100"},
+                 // Dates before 1904 would read back in 2036.
+                 {kFieldDate, "1/1/1900"},
+                 {kFieldDate, "12/31/1903 11:59:59 PM"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(
-            ErrorNumber(PvxToRecordBytes(c.text, Schema({{"F", c.code}}), Flavour::kDesktop, 138)),
-            kOverflow)
-            << c.text;
+        for (Flavour flavour : {Flavour::kDesktop, Flavour::kHotSync}) {
+            EXPECT_EQ(ErrorNumber(PvxToRecordBytes(c.text, Schema({{"F", c.code}}), flavour, 138)),
+                      kOverflow)
+                << c.text;
+        }
     }
 }
 
