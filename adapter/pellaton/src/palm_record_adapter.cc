@@ -81,6 +81,14 @@ void clsPalmRecordAdapter::Opened(syncsuite::RecordDatabase database, codec::Sch
     database_.emplace(std::move(database));
     schema_ = std::move(schema);
     sortBlockCleared_ = false;
+    // A new database starts a new sequential read, whatever the last one left behind.
+    gintEOF = database_->AtEnd();
+    glngCurrentIndex = 0;
+}
+
+void clsPalmRecordAdapter::Dropped() {
+    database_.reset();
+    schema_.reset();
 }
 
 int32_t clsPalmRecordAdapter::OpenDatabase() {
@@ -89,6 +97,9 @@ int32_t clsPalmRecordAdapter::OpenDatabase() {
         [&]() -> int32_t {
             if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnOpen());
             DefaultDelimiter();
+            // From here on the previous database is let go, also when this one fails to open:
+            // a caller that misses the failure must not write into the wrong database.
+            Dropped();
             auto database = Check(syncsuite::OpenRecordDatabase(gStrDatabaseName, kOpenMode));
             const codec::Bytes block = Check(database.ReadAppInfoBlock());
             Opened(std::move(database), Check(codec::ReadSchemaBlock(block)));
@@ -112,6 +123,7 @@ int32_t clsPalmRecordAdapter::CreateDatabase(std::string& strDataDefinition, boo
         codec::SchemaBlock schema = Check(codec::MakeSchema(
             strDataDefinition, usesKey, gStrDatabaseName, codec::Flavour::kDesktop));
         const codec::Bytes block = Check(codec::BuildSchemaBlock(schema));
+        Dropped();  // as in OpenDatabase
         auto database = Check(syncsuite::CreateRecordDatabase(
             {gStrDatabaseName, gstrCreator, gstrType, 0, glngVersion, glngCardNo}, kOpenMode));
         Check(database.WriteAppInfoBlock(block));

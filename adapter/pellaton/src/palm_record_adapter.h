@@ -55,6 +55,8 @@ class clsPalmRecordAdapter final : public com::Dispatch<clsPalmRecordAdapter>, p
     std::string ToText(const codec::Bytes& record) const;
     // Keeps the database just opened or created, with its schema.
     void Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema);
+    // Lets the open database go, with its schema.
+    void Dropped();
     int32_t WriteText(const std::string& text, com::Variant& lngUniqueID);
     // The next record, or the next marked modified, as ReadNext and ReadNextModified give it.
     std::string ReadSequential(bool modifiedOnly);
