@@ -32,8 +32,15 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         if (filterApplied) filter = filterToApply;
         return filterApplied;
     }
-    LookupResult ShowLookup(const LookupRequest&) override { return {}; }
+    // Answers lookups with `lookupAnswer`, recording each request.
+    LookupResult ShowLookup(const LookupRequest& request) override {
+        Call("lookup " + request.title);
+        lookups.push_back(request);
+        return lookupAnswer;
+    }
     std::function<void()> onSync;
+    std::vector<LookupRequest> lookups;
+    LookupResult lookupAnswer;
 
   private:
     void Call(std::string name) {
