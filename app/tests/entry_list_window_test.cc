@@ -228,10 +228,11 @@ TEST_F(WindowTest, TheGridFollowsTheWindowsSizeButNotAMinimisedOne) {
     const int margin = static_cast<int>(540 * window().logicalDpiX() / 1440.0 + 0.5);
     EXPECT_EQ(Grid()->width(), 900 - margin);
     EXPECT_EQ(Grid()->height(), static_cast<int>(570 / 2.85));
-    const QSize before = Grid()->size();
-    window().showMinimized();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Grid()->size(), before);
+    // A minimised form reports height 0 (Qt itself never resizes a window that far): the
+    // grid keeps its size instead of shrinking to nothing.
+    EXPECT_EQ(EntryListWindow::GridSizeFor(QSize(900, 570), margin),
+              QSize(900 - margin, static_cast<int>(570 / 2.85)));
+    EXPECT_EQ(EntryListWindow::GridSizeFor(QSize(900, 0), margin), std::nullopt);
 }
 
 TEST_F(WindowTest, KeyBoxesTypeCapitals) {

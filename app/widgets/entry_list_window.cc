@@ -467,11 +467,17 @@ void EntryListWindow::resizeEvent(QResizeEvent* event) {
     SizeGrid();
 }
 
-void EntryListWindow::SizeGrid() {
+std::optional<QSize> EntryListWindow::GridSizeFor(QSize window, int marginPixels) {
     // A minimised window (height 0) keeps the grid as it was.
-    if (height() <= 0) return;
-    grid_->setFixedSize(width() - Pixels(kGridMarginTwips),
-                        static_cast<int>(height() / kGridHeightDivisor));
+    if (window.height() <= 0) return std::nullopt;
+    return QSize(window.width() - marginPixels,
+                 static_cast<int>(window.height() / kGridHeightDivisor));
+}
+
+void EntryListWindow::SizeGrid() {
+    if (const auto size = GridSizeFor(this->size(), Pixels(kGridMarginTwips))) {
+        grid_->setFixedSize(*size);
+    }
 }
 
 void EntryListWindow::OpenHelp() {

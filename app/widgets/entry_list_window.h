@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <optional>
 
 #include "app/rules/program.h"
 #include "app/widgets/recordset_model.h"
@@ -44,6 +45,10 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     void SetMenuEnabled(std::string_view menu, bool enabled) override;
     void Focus(std::string_view control) override;
     void FocusNext() override;
+
+    // The grid's size in a window of this size: the window's width less the margins and a
+    // share of its height; nothing for a minimised window (height 0), whose grid stays.
+    static std::optional<QSize> GridSizeFor(QSize window, int marginPixels);
 
     // The help window opened by F1, while it is up.
     QWidget* helpWindow() const { return help_; }
