@@ -26,6 +26,10 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         if (filterApplied) filter = filterToApply;
         return filterApplied;
     }
+    LookupResult ShowLookup(const LookupRequest& request) override {
+        calls.push_back("lookup " + request.title);
+        return {};
+    }
     std::function<void()> onSync;
 };
 
