@@ -36,8 +36,7 @@ inline store::fixtures::CompanyData ReferenceCompany(int customers, int activiti
             {Numbered("A", i), Numbered("Work ", i), "N", "N", std::to_string(1 + i % 3), {}});
     c.multipliers.clear();
     for (int i = 0; i < multipliers; ++i) {
-        char code[3];
-        std::snprintf(code, sizeof code, "%02d", i + 1);
+        const std::string code = std::to_string(101 + i).substr(1);  // "01", "02", ...
         c.multipliers.push_back({code, Numbered("Rate ", i), {5000 * (i + 1)}});
     }
     return c;
