@@ -26,11 +26,15 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         if (filterApplied) filter = filterToApply;
         return filterApplied;
     }
+    // Answers lookups with `lookupAnswer`, recording each request.
     LookupResult ShowLookup(const LookupRequest& request) override {
         calls.push_back("lookup " + request.title);
-        return {};
+        lookups.push_back(request);
+        return lookupAnswer;
     }
     std::function<void()> onSync;
+    std::vector<LookupRequest> lookups;
+    LookupResult lookupAnswer;
 };
 
 class ProgramTest : public ::testing::Test {
