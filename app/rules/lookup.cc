@@ -97,8 +97,16 @@ void Lookup::ShowScrollBar() {
     view_.SetScrollBar(count_ >= kLookupPageRows, scrollMax(), kLookupPageRows - 1, top_);
 }
 
+std::string Lookup::TakeText(int position) {
+    // The record was just read whole: a text field is taken from it, anything else (or a
+    // field the table lacks, which the store reports) as the store gives it.
+    const size_t at = static_cast<size_t>(position - 1);
+    auto* text = at < record_.size() ? std::get_if<std::string>(&record_[at]) : nullptr;
+    return text != nullptr ? std::move(*text) : store::TextAt(store_, handle_, position);
+}
+
 std::string Lookup::ColumnText(const LookupColumn& column) {
-    std::string text = store::TextAt(store_, handle_, column.position);
+    std::string text = TakeText(column.position);
     if (spec_.kind == LookupKind::kActivity && column.position == kBillingStatusPosition)
         return BillingStatusText(text);
     return text;
@@ -111,9 +119,9 @@ void Lookup::FillPage() {
     for (const auto& column : spec_.columns) page_.captions.push_back(column.caption);
     size_t longestId = 0;
     if (count_ > 0 && store_.MoveToIndex(handle_, firstIndex_ + top_)) {
-        while (static_cast<int>(page_.rows.size()) < pageSize_ && !store_.AtEnd(handle_)) {
-            if (IsProject() && store::TextAt(store_, handle_, kProjectCustomerPosition) !=
-                                   request_.projectCustomer)
+        while (static_cast<int>(page_.rows.size()) < pageSize_ &&
+               store_.ReadRecord(handle_, record_)) {
+            if (IsProject() && TakeText(kProjectCustomerPosition) != request_.projectCustomer)
                 break;
             const uint32_t id = store_.RecordId(handle_);
             std::vector<std::string> row{std::to_string(id)};

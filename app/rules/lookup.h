@@ -70,6 +70,7 @@ class Lookup final : public LookupEvents {
     int FoundIndex(const std::string& text);
     int FoundProjectByName(const std::string& text);
     std::string NumberOf(uint32_t id);
+    std::string TakeText(int position);
     std::string ColumnText(const LookupColumn& column);
 
     store::RecordStore& store_;
@@ -86,6 +87,7 @@ class Lookup final : public LookupEvents {
     int top_ = 0;
     int firstIndex_ = 0;  // projects: the customer's first project in the sorted database
     LookupPage page_;
+    store::RecordStruct record_;  // the record being put on the page
     std::vector<uint32_t> pageIds_;
     int selectedRow_ = -1;
     uint32_t selectedId_ = 0;

@@ -39,10 +39,7 @@ CachedOrders CachedOrders::ForFile(const std::string& path, size_t fileSize,
 
 bool CachedOrders::Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence) const {
     if (!file_) return false;
-    std::vector<uint32_t> slots;
-    if (!OrderCache::Instance().Recall(*file_, fields, slots)) return false;
-    sequence.Assign(slots);
-    return true;
+    return OrderCache::Instance().Recall(*file_, fields, sequence);
 }
 
 void CachedOrders::Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence) const {
@@ -59,13 +56,13 @@ OrderCache& OrderCache::Instance() {
 }
 
 bool OrderCache::Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
-                        std::vector<uint32_t>& slots) {
+                        ChunkedSequence& sequence) {
     std::lock_guard hold(CacheLock());
     const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
         return k.fields == fields && k.file == file;
     });
     if (found == kept_.end()) return false;
-    slots = found->slots;
+    sequence.Assign(found->slots);
     ++recalls_;
     std::rotate(found, found + 1, kept_.end());  // now the most recently used
     return true;

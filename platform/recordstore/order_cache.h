@@ -66,8 +66,9 @@ class OrderCache {
     static constexpr size_t kMaxSlots = size_t{4} << 20;
     static OrderCache& Instance();
 
+    // Fills `sequence` with the order kept for the file; false when none is.
     bool Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
-                std::vector<uint32_t>& slots);
+                ChunkedSequence& sequence);
     void Keep(const FileIdentity& file, const std::vector<int32_t>& fields,
               std::vector<uint32_t> slots);
     void Clear();

@@ -73,9 +73,11 @@ TEST_F(OrderCacheTest, TheCacheStaysWithinItsBound) {
     OrderCache& cache = OrderCache::Instance();
     FileIdentity file{"/nowhere/a", 1, 2, 3, 4, 5, 6, 7, 3};
     cache.Keep(file, {1}, {2, 0, 1});
-    std::vector<uint32_t> slots;
+    ChunkedSequence slots;
     ASSERT_TRUE(cache.Recall(file, {1}, slots));
-    EXPECT_EQ(slots, (std::vector<uint32_t>{2, 0, 1}));
+    EXPECT_EQ(slots.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>({slots.At(0), slots.At(1), slots.At(2)}),
+              (std::vector<uint32_t>{2, 0, 1}));
     EXPECT_FALSE(cache.Recall(file, {0}, slots));
     FileIdentity later = file;
     later.modificationNumber = 8;
