@@ -268,12 +268,14 @@ void CheckSame(Fixture& f) {
     }
 }
 
-void BM_LookupFirstOpen(benchmark::State& state) {
+// Each iteration opens the customers (outside the timing), runs the lookup and closes them;
+// `forget` drops the orders kept from earlier openings first.
+void TimeLookups(benchmark::State& state, bool forget) {
     Fixture& f = TheFixture();
     CheckSame(f);
     for (auto _ : state) {
         state.PauseTiming();
-        store::OrderCache::Instance().Clear();
+        if (forget) store::OrderCache::Instance().Clear();
         const store::Handle h = OpenCustomers(f);
         state.ResumeTiming();
         benchmark::DoNotOptimize(LookupQueries(f, h));
@@ -281,6 +283,10 @@ void BM_LookupFirstOpen(benchmark::State& state) {
         store::RecordStore::Instance().Close(h);
         state.ResumeTiming();
     }
+}
+
+void BM_LookupFirstOpen(benchmark::State& state) {
+    TimeLookups(state, true);
 }
 
 void BM_SqliteFirstOpen(benchmark::State& state) {
@@ -296,23 +302,11 @@ void BM_SqliteFirstOpen(benchmark::State& state) {
 }
 
 void BM_LookupReopen(benchmark::State& state) {
-    Fixture& f = TheFixture();
-    CheckSame(f);
-    store::RecordStore::Instance().Close(OpenCustomers(f));  // an earlier opening
-    {
-        const store::Handle h = OpenCustomers(f);
-        LookupQueries(f, h);
-        store::RecordStore::Instance().Close(h);
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        const store::Handle h = OpenCustomers(f);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(LookupQueries(f, h));
-        state.PauseTiming();
-        store::RecordStore::Instance().Close(h);
-        state.ResumeTiming();
-    }
+    // An earlier opening ordered the customers by name.
+    const store::Handle h = OpenCustomers(TheFixture());
+    LookupQueries(TheFixture(), h);
+    store::RecordStore::Instance().Close(h);
+    TimeLookups(state, false);
 }
 
 void BM_SqliteReopen(benchmark::State& state) {

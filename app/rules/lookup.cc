@@ -13,17 +13,6 @@ constexpr const char* kHiddenIdCaption = "UniqueID Hidden";
 constexpr int kProjectCustomerPosition = 2;  // Projects: the customer the project belongs to
 constexpr int kBillingStatusPosition = 8;    // Activities: the default billing status
 
-std::string TrimmedRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 Lookup::Lookup(store::RecordStore& store, store::Handle handle, LookupKindSpec spec,
@@ -36,11 +25,11 @@ Lookup::Lookup(store::RecordStore& store, store::Handle handle, LookupKindSpec s
       context_(std::move(context)),
       remembered_(remembered),
       view_(view) {
-    request_.projectCustomer = TrimmedRight(request_.projectCustomer);
+    request_.projectCustomer = std::string(TrimBlanks(request_.projectCustomer));
 }
 
 void Lookup::Open() {
-    view_.SetCaption(Trimmed(request_.title) + " Lookup");
+    view_.SetCaption(std::string(TrimBlanks(request_.title)) + " Lookup");
     view_.SetSearchText("");
 
     std::vector<std::string> captions;

@@ -12,12 +12,6 @@ constexpr int kNumberLength = 15;
 constexpr int kStatusOrFactorLength = 11;
 constexpr int kMargin = 110;
 
-std::string_view Trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 LookupByChoice NumberChoice(std::string caption, std::string_view onOpen, std::string_view onChoice,
                             size_t width, int length) {
     return {std::move(caption), onOpen, onChoice, 0, SearchForm::kPaddedKey, width, length};
@@ -29,11 +23,17 @@ LookupByChoice NameChoice(std::string caption, std::string_view sort, int field)
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 LookupKindSpec LookupKindFor(std::string_view title, const store::OptionSettings& options) {
-    const std::string_view wanted = Trimmed(title);
+    const std::string_view wanted = TrimBlanks(title);
     LookupKindSpec spec;
     if (wanted.empty()) return spec;
-    if (wanted == Trimmed(options.Customer_Label())) {
+    if (wanted == TrimBlanks(options.Customer_Label())) {
         const std::string& term = options.Customer_Label();
         spec.kind = LookupKind::kCustomer;
         spec.database = store::Db::kCustomers;
@@ -42,7 +42,7 @@ LookupKindSpec LookupKindFor(std::string_view title, const store::OptionSettings
         spec.columns = {{term, 2}, {"Name", 3}};
         spec.chosenPosition = 2;
         spec.wideColumnTwips = 6250;
-    } else if (wanted == Trimmed(options.Project_Label())) {
+    } else if (wanted == TrimBlanks(options.Project_Label())) {
         // The projects of one customer: the key is the customer's number and the project's,
         // and the name order keeps each customer's projects together.
         const std::string& term = options.Project_Label();
@@ -53,7 +53,7 @@ LookupKindSpec LookupKindFor(std::string_view title, const store::OptionSettings
         spec.columns = {{term, 3}, {"Name", 4}};
         spec.chosenPosition = 3;
         spec.wideColumnTwips = 6250;
-    } else if (wanted == Trimmed(options.Activity_Label())) {
+    } else if (wanted == TrimBlanks(options.Activity_Label())) {
         const std::string& term = options.Activity_Label();
         spec.kind = LookupKind::kActivity;
         spec.database = store::Db::kActivities;

@@ -49,6 +49,9 @@ struct LookupKindSpec {
     int wideColumnTwips = 3735;         // column 2's width before the margin
 };
 
+// The text without the blanks around it.
+std::string_view TrimBlanks(std::string_view text);
+
 // The kind a lookup title names: the company's words for customer, project and activity
 // (Options fields 9 to 11), or the multiplier lookup's own title. Any other title names the
 // empty lookup.

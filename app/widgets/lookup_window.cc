@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/help_window.h"
+#include "app/widgets/named_controls.h"
 #include "store/record_store.h"
 
 namespace horavel::app {
@@ -22,26 +23,6 @@ namespace {
 
 constexpr int kGridMarginTwips = 240;
 constexpr double kGridHeightDivisor = 1.35;
-
-template <typename W>
-W* Named(const char* name, QWidget* parent) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
-QLabel* Caption(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
 
 }  // namespace
 
@@ -122,16 +103,8 @@ LookupWindow::LookupWindow(MessageService& messages, QWidget* parent)
     layout->addLayout(buttons);
     outer->addWidget(inner_, 1);
 
-    auto* bar = Named<QStatusBar>("StatusBar1", this);
+    QStatusBar* bar = StatusBar(this, {140, 60, 60, 90}, panels_);
     bar->setSizeGripEnabled(false);
-    const int widths[4] = {140, 60, 60, 90};
-    for (int i = 0; i < 4; ++i) {
-        panels_[i] = Caption(("StatusBar1Panel" + std::to_string(i + 1)).c_str(), {}, bar);
-        panels_[i]->setFrameShape(QFrame::StyledPanel);
-        panels_[i]->setFrameShadow(QFrame::Sunken);
-        panels_[i]->setMinimumWidth(widths[i]);
-        bar->addWidget(panels_[i], i == 0 ? 1 : 0);
-    }
     outer->addWidget(bar);
 
     resize(Pixels(9600), Pixels(5400));
