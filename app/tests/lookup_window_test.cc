@@ -228,5 +228,33 @@ TEST_F(LookupWindowTest, AClosedDatabaseIsReportedAndNothingIsChosen) {
         (std::vector<std::string>{"The Customer list cannot be shown: its database is not open."}));
 }
 
+TEST_F(LookupWindowTest, ADatabaseThatCannotBeReadIsReportedAndTheLookupEnds) {
+    // Activities whose table lacks the description and status the grid shows.
+    databases.Close(store::Db::kActivities);
+    const std::string path = *databases.PathOf(store::Db::kActivities);
+    ASSERT_TRUE(store.DeleteDatabase(path, 0, 0));
+    store::Handle h = store.CreateDatabase(path, store::PackCode("DATA"), store::PackCode("Hrvl"));
+    ASSERT_TRUE(store.CreateTable(h, "Activities", "Key String, Activity_Number String,"));
+    ASSERT_TRUE(store.AddRecord(h));
+    ASSERT_TRUE(store.WriteRecord(h, {std::string("A1"), std::string("A1")}));
+    ASSERT_TRUE(store.UpdateRecord(h));
+    store.Close(h);
+    ASSERT_NE(databases.Open(store::Db::kActivities), 0);
+
+    const LookupResult result = windows.ShowLookup({"Activity", "", false, ""});
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(dialogOpen);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+    EXPECT_EQ(messages.asked[0].text.rfind("Error 9; ", 0), 0u) << messages.asked[0].text;
+    // The other lookups still work.
+    EXPECT_EQ(Show({"Customer", "C00003", false, ""},
+                   [](LookupWindow& w) {
+                       QTest::keyClick(Find<QTableView>(w, "msgLookup"), Qt::Key_Enter);
+                   })
+                  .chosen,
+              "C00003");
+}
+
 }  // namespace
 }  // namespace horavel::app
