@@ -101,8 +101,8 @@ int32_t RecordAdapter::CreateDatabase(std::string& strDataDefinition, bool& uses
         if (gstrType.empty()) Raise(codec::errors::NoTypeCode());
         if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnCreate());
         // The schema is made before the database, so a bad definition leaves nothing behind.
-        codec::SchemaBlock schema = Check(codec::MakeSchema(
-            strDataDefinition, usesKey, gStrDatabaseName, flavour_));
+        codec::SchemaBlock schema =
+            Check(codec::MakeSchema(strDataDefinition, usesKey, gStrDatabaseName, flavour_));
         const codec::Bytes block = Check(codec::BuildSchemaBlock(schema));
         auto database = Check(syncsuite::CreateRecordDatabase(
             {gStrDatabaseName, gstrCreator, gstrType, 0, glngVersion, glngCardNo}, kOpenMode));
@@ -203,7 +203,7 @@ int32_t RecordAdapter::WriteRecord(std::string& strData, com::Variant& lngUnique
 }
 
 int32_t RecordAdapter::WriteRecordByKey(std::string& strData, com::Variant& lngUniqueID,
-                                               std::string& strKey) {
+                                        std::string& strKey) {
     return GuardedLong(*this, [&] {
         // The key becomes field 0, the "Key" field of a database created with usesKey.
         strData = strKey + codec::CharFromAnsiCode(gbytPvxDelimiter) + strData;
@@ -232,9 +232,8 @@ int32_t RecordAdapter::DeleteByKey(int32_t& lngUniqueID, std::string& /*strKey*/
         [](const com::Error& e) { return TrappedNumber(e, codec::kRecordNotFound); });
 }
 
-com::Variant RecordAdapter::SetDatabaseInfo(std::string& strCreatorID,
-                                                   std::string& strTypeId, std::string& strDbName,
-                                                   int32_t& lngCardNo) {
+com::Variant RecordAdapter::SetDatabaseInfo(std::string& strCreatorID, std::string& strTypeId,
+                                            std::string& strDbName, int32_t& lngCardNo) {
     gstrCreator = strCreatorID;
     gstrType = strTypeId;
     gStrDatabaseName = strDbName;
@@ -285,7 +284,7 @@ void RecordAdapter::GiveObject(com::Variant& object, std::string& strObject) {
 }
 
 void RecordAdapter::OpenDatabaseByName(std::string& strDbName, std::string& strAdapter,
-                                              int32_t& mode, com::Variant& object) {
+                                       int32_t& mode, com::Variant& object) {
     auto manager = com::MakeObject<syncsuite::com_face::PDDatabaseManager>();
     object = com::Variant(manager->OpenDatabase(strDbName, strAdapter, mode));
 }

@@ -140,6 +140,32 @@ Status RecordDatabase::Remove(uint32_t uniqueId) {
     return status;
 }
 
+Status RecordDatabase::RemoveSet(int32_t attributes, int32_t category) {
+    if (Status status = detail::CheckRange(attributes, 0, 255, "attribute byte"); !status)
+        return status;
+    if (category != kAllCategories) {
+        if (Status status = detail::CheckRange(category, 0, 15, "category"); !status) return status;
+    }
+    const auto required = static_cast<uint8_t>(attributes & ~pdb::kRecordCategoryMask);
+    Status status = file_->Change([&](DatabaseImage& image) {
+        std::erase_if(image.entries, [&](const Entry& entry) {
+            const bool inCategory = category == kAllCategories ||
+                                    (entry.attributes & pdb::kRecordCategoryMask) == category;
+            return inCategory && (entry.attributes & required) == required;
+        });
+        return Status::Ok();
+    });
+    if (status) ResetIterator();
+    return status;
+}
+
+Status RecordDatabase::ResetModifiedFlags() {
+    return file_->Change([](DatabaseImage& image) {
+        for (Entry& entry : image.entries) entry.attributes &= ~pdb::kRecordDirty;
+        return Status::Ok();
+    });
+}
+
 Result<Bytes> RecordDatabase::ReadAppInfoBlock() {
     auto image = file_->ForReading();
     if (!image) return image.error();
