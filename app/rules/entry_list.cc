@@ -17,11 +17,27 @@ EntryList::EntryList(EntryListView& view, store::Databases& databases, MessageSe
       clock_(clock),
       secondary_(secondary),
       frame_(frame),
-      editor_(
-          makeEditor(EditorContext{view, databases, state_, messages, clock, [this] { Load(); }})) {
+      editor_(makeEditor(EditorContext{view, databases, state_, messages, clock, secondary,
+                                       frame.flags(), *this})) {}
+
+void EntryList::ReloadList(bool deleting) {
+    deleting_ = deleting;
+    Load();
+    deleting_ = false;
+}
+
+void EntryList::ShowRecordPosition() {
+    if (const auto row = recordset_.RowOf(state_.shownId); row && !state_.IsNew) {
+        ShowRecordPosition(*row);
+    }
 }
 
 void EntryList::Load(bool fromCompanyChange) {
+    reloading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reloading_};
     try {
         loadDate_ = clock_.Today();
         sortColumn_ = -1;
@@ -135,7 +151,7 @@ bool EntryList::SaveQuestionAllowsLeaving() {
 }
 
 void EntryList::RowChosen(int row) {
-    if (frame_.flags().DialogOpen) return;
+    if (frame_.flags().DialogOpen || deleting_) return;
     const auto id = recordset_.IdOf(row);
     if (!id) return;
     if (state_.Changed) {

@@ -15,7 +15,7 @@ namespace horavel::app {
 
 inline constexpr const char* kSaveQuestion = "Do you want to save changes?";
 
-class EntryList : public MainWindowEvents {
+class EntryList : public MainWindowEvents, private EntryListHost {
   public:
     EntryList(EntryListView& view, store::Databases& databases, MessageService& messages,
               const Clock& clock, SecondaryWindows& secondary, Frame& frame,
@@ -43,6 +43,12 @@ class EntryList : public MainWindowEvents {
     void WindowEnded() override;
 
   private:
+    // EntryListHost
+    void ReloadList(bool deleting) override;
+    bool Reloading() const override { return reloading_; }
+    void ShowRecordPosition() override;
+    codec::DateTime ListDate() const override { return loadDate_; }
+
     // Asks the save question when there are unsaved changes; true when the user may leave
     // the entry (no changes, "No", or "Yes" and the save succeeded).
     bool SaveQuestionAllowsLeaving();
@@ -69,6 +75,8 @@ class EntryList : public MainWindowEvents {
     int sortColumn_ = -1;
     bool ascending_ = true;
     bool companyTyping_ = false;
+    bool reloading_ = false;
+    bool deleting_ = false;  // the list follows a deleted entry: no row is chosen meanwhile
 };
 
 }  // namespace horavel::app

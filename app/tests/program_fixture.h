@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "app/tests/support/test_support.h"
 #include "store/testing/memory_record_store.h"
 
@@ -27,6 +29,20 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         return filterApplied;
     }
     std::function<void()> onSync;
+
+    // The lookup window: answers in order, cancelled once the script is empty.
+    std::deque<LookupResult> lookupAnswers;
+    std::vector<LookupRequest> lookups;
+    bool dialogOpenDuringLookup = false;
+    const ProgramFlags* flags = nullptr;
+    LookupResult ShowLookup(const LookupRequest& request) override {
+        lookups.push_back(request);
+        if (flags != nullptr) dialogOpenDuringLookup = flags->DialogOpen;
+        if (lookupAnswers.empty()) return {};
+        LookupResult answer = lookupAnswers.front();
+        lookupAnswers.pop_front();
+        return answer;
+    }
 };
 
 class ProgramTest : public ::testing::Test {
@@ -60,7 +76,7 @@ class ProgramTest : public ::testing::Test {
     ScriptedMessages messages;
     FixedClock clock;
     RecordingSecondaryWindows secondary;
-    Program program{memory, folder, shell, messages, clock, secondary, ReadOnlyEditors()};
+    Program program{memory, folder, shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 }  // namespace horavel::app::testing

@@ -31,7 +31,7 @@ TEST_F(ProgramTest, ASecondCopyStopsAndLeavesTheFirstUntouched) {
     testing::FakeShell otherShell;
     testing::ScriptedMessages otherMessages;
     Program second(memory, folder, otherShell, otherMessages, clock, secondary,
-                   testing::ReadOnlyEditors());
+                   EntryRulesEditors());
     EXPECT_FALSE(second.Startup());
     ASSERT_EQ(otherMessages.asked.size(), 1u);
     EXPECT_EQ(otherMessages.asked[0].text, "Error 70; Horavel Rezevi is already running.");
@@ -79,7 +79,7 @@ TEST_F(ProgramTest, StartupWithMissingDatabases) {
         fresh.DeleteDatabase(f + "/" + c.missing, 0, 0);
         testing::FakeShell s;
         testing::ScriptedMessages m;
-        Program p(fresh, f, s, m, clock, secondary, testing::ReadOnlyEditors());
+        Program p(fresh, f, s, m, clock, secondary, EntryRulesEditors());
         ASSERT_TRUE(p.Startup()) << c.missing;
         EXPECT_EQ(p.flags().NeedsSync, c.needsSync) << c.missing;
         EXPECT_EQ(fresh.Exists(f + "/ABCEntries-Hrvl"), c.entriesAfter) << c.missing;

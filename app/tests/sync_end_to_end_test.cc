@@ -78,7 +78,7 @@ class SyncEndToEndTest : public ::testing::Test {
     testing::FixedClock clock;
     SyncWindows secondary{messages};
     Program program{
-        store, data.string(), shell, messages, clock, secondary, testing::ReadOnlyEditors()};
+        store, data.string(), shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 TEST_F(SyncEndToEndTest, SyncFillsUploadsAndRespectsEachCompanysOption) {
