@@ -62,8 +62,7 @@ bool MayTypeRate(const store::EmployeeSettings& employee) {
     return employee.Billing_Authority == "4";
 }
 
-std::vector<std::string> BillingOptionItems(const store::OptionSettings& options,
-                                            bool emptyFirst) {
+std::vector<std::string> BillingOptionItems(const store::OptionSettings& options, bool emptyFirst) {
     std::vector<std::string> items;
     if (options.Billing_Options_Used() != "Y") return items;
     if (emptyFirst) items.emplace_back();

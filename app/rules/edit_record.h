@@ -28,9 +28,7 @@ struct EditRecord {
     // cboBOption when each last received the focus: a code typed and not found goes back to it.
     class FocusValues {
       public:
-        std::string& operator[](std::string_view control) {
-            return values_[std::string(control)];
-        }
+        std::string& operator[](std::string_view control) { return values_[std::string(control)]; }
         auto find(std::string_view control) const { return values_.find(control); }
         auto end() const { return values_.end(); }
         void clear() { values_.clear(); }
@@ -56,7 +54,7 @@ struct EditFlags {
     bool revalidatingMultiplier = false;
     // The billing option is being chosen by the billing status rules.
     bool optionFromStatus = false;
-    bool lookupInProgress = false;       // a lookup window is up for a code box
+    bool lookupInProgress = false;               // a lookup window is up for a code box
     CodeField pendingLookup = CodeField::kNone;  // a lookup has returned a choice
     CodeField lastLookup = CodeField::kNone;     // the lookup that returned last
 

@@ -61,8 +61,8 @@ void EntryRules::SetLockedControls(bool locked) {
 void EntryRules::LockEntry() {
     SetLockedControls(true);
     if (!r_.expense() && billingShown()) {
-        for (ctl::Name c : {ctl::cboBOption, ctl::txtMultiplierCode, ctl::cmdMultiplier,
-                            ctl::txtRate}) {
+        for (ctl::Name c :
+             {ctl::cboBOption, ctl::txtMultiplierCode, ctl::cmdMultiplier, ctl::txtRate}) {
             Enable(c, false);
         }
     }

@@ -89,8 +89,7 @@ bool EntryRules::ApplyBillingStatus(bool fromKeyboard) {
         if (r_.expense()) {
             Focus(ctl::txtHours);
         } else if ((e.Billing_Status == "1" || e.Billing_Status.empty()) &&
-                   options().Billing_Options_Used() == "Y" &&
-                   MayChangeBillingOption(employee())) {
+                   options().Billing_Options_Used() == "Y" && MayChangeBillingOption(employee())) {
             Focus(ctl::cboBOption);
         } else if (!f_.revalidatingActivity) {
             Focus(ctl::txtHours);
@@ -132,7 +131,7 @@ bool EntryRules::ApplyBillingOption(bool fromKeyboard) {
     if (!c_.state.Loading && !f_.revalidating() && !f_.optionFromStatus) {
         MarkChanged();
         Focus(code == "1" || f_.lastLookup == CodeField::kActivity ? ctl::txtHours
-                                                                    : ctl::txtMultiplierCode);
+                                                                   : ctl::txtMultiplierCode);
     }
     return true;
 }
@@ -144,8 +143,8 @@ void EntryRules::SetChargeFlags() {
     if (!f_.NoCharge) {
         const auto customer = finder_.Customer(e.Customer_Number);
         const auto activity = finder_.Activity(e.Activity_Number);
-        f_.NoCharge = (customer && customer->noCharge == "Y") ||
-                      (activity && activity->noCharge == "Y");
+        f_.NoCharge =
+            (customer && customer->noCharge == "Y") || (activity && activity->noCharge == "Y");
     }
 }
 
@@ -154,7 +153,9 @@ void EntryRules::ChooseRateSource() {
     SetChargeFlags();
     if (f_.NoCharge || f_.DoNotBill) e.Rate = {};
     r_.RateSource = "1";
-    const auto nonZero = [](const auto& row, auto rate) { return row && (*row).*rate != Currency{}; };
+    const auto nonZero = [](const auto& row, auto rate) {
+        return row && (*row).*rate != Currency{};
+    };
     const auto activity = finder_.Activity(e.Activity_Number);
     const auto project = finder_.Project(e.Customer_Number, e.Project_Number);
     const auto customer = finder_.Customer(e.Customer_Number);
@@ -187,8 +188,8 @@ void EntryRules::ApplyRateSource() {
     } else if (source == "3" || source == "4") {
         e.Rate = rateOf(finder_.Customer(e.Customer_Number), &store::CustomerRow::rate);
     } else if (source == "5") {
-        e.Rate = rateOf(finder_.Project(e.Customer_Number, e.Project_Number),
-                        &store::ProjectRow::rate);
+        e.Rate =
+            rateOf(finder_.Project(e.Customer_Number, e.Project_Number), &store::ProjectRow::rate);
     } else if (source == "6") {
         e.Rate = rateOf(finder_.Activity(e.Activity_Number), &store::ActivityRow::rate);
     }

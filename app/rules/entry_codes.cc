@@ -103,7 +103,7 @@ void EntryRules::TakeActivity(bool afterLookup) {
     }
     MarkChanged();
 
-    if (c_.view.Text(ctl::txtActivity).empty()) return;
+    if (e.Activity_Number.empty()) return;
     f_.revalidatingActivity = true;
     if (afterLookup) f_.pendingLookup = CodeField::kActivity;
     Show();
@@ -136,8 +136,8 @@ void EntryRules::ValidateMultiplier() {
     }
     Put(ctl::txtMultiplierCode, e.Multiplier_Number);
     if (f_.CodeInvalid) SelectFieldText(ctl::txtMultiplierCode);
-    e.Multiplier_Factor =
-        multiplier && !e.Multiplier_Number.empty() ? multiplier->factor : Currency{Currency::kScale};
+    e.Multiplier_Factor = multiplier && !e.Multiplier_Number.empty() ? multiplier->factor
+                                                                     : Currency{Currency::kScale};
     MarkChanged();
     ComputeAmount();
 }

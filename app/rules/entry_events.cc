@@ -112,7 +112,8 @@ void EntryRules::Changed(const EditEvent& event) {
         typedSinceFocus_.insert(event.control);
         if (c == ctl::txtMultiplierCode) {
             // The factor follows the code as it is typed; the amount waits for the check.
-            if (const auto m = finder_.Multiplier(PadMultiplierCode(CodeIn(ctl::txtMultiplierCode)))) {
+            if (const auto m =
+                    finder_.Multiplier(PadMultiplierCode(CodeIn(ctl::txtMultiplierCode)))) {
                 r_.entry.Multiplier_Factor = m->factor;
             }
         }
@@ -160,8 +161,8 @@ void EntryRules::NumberEntered(ctl::Name box) {
 }
 
 void EntryRules::FocusAfterActivity() {
-    const bool toOption = !r_.expense() && billingShown() &&
-                          MayChangeBillingOption(employee()) && r_.entry.Billing_Status == "1";
+    const bool toOption = !r_.expense() && billingShown() && MayChangeBillingOption(employee()) &&
+                          r_.entry.Billing_Status == "1";
     Focus(toOption ? ctl::cboBOption : ctl::txtHours);
 }
 

@@ -111,7 +111,8 @@ void EntryRules::Show() {
 
     // Default look; a previous entry's lock is lifted here and set again below when it holds.
     SetLockedControls(false);
-    for (ctl::Name c : {ctl::cboBOption, ctl::txtMultiplierCode, ctl::cmdMultiplier, ctl::txtRate}) {
+    for (ctl::Name c :
+         {ctl::cboBOption, ctl::txtMultiplierCode, ctl::cmdMultiplier, ctl::txtRate}) {
         Enable(c, false);
     }
     Enable(ctl::txtAmount, true);
@@ -201,7 +202,8 @@ void EntryRules::Show() {
 
     // A stored entry chosen in the list leaves the focus in the list, so that the arrow keys
     // keep moving through it; the focus moves only for a refused expense.
-    const bool chosenInList = !c_.state.IsNew && !revalidating && f_.pendingLookup == CodeField::kNone;
+    const bool chosenInList =
+        !c_.state.IsNew && !revalidating && f_.pendingLookup == CodeField::kNone;
     if (!e.Mgmt_Approval.empty()) {
         if (!chosenInList) Focus(ctl::cmdOK);
     } else if (!revalidating) {

@@ -119,7 +119,7 @@ class EntryRules : public EntryEditor {
     // One mask per number box: a keystroke taken back restores that box's own last text.
     std::map<std::string, clsM90Mask, std::less<>> masks_;
     std::set<std::string, std::less<>> typedSinceFocus_;  // boxes the user changed
-    int quiet_ = 0;        // >0 while the rules write into controls
+    int quiet_ = 0;                                       // >0 while the rules write into controls
     bool locked_ = false;  // the approved entry's controls are locked
 };
 

@@ -225,8 +225,7 @@ TEST_F(WindowTest, ASecondCopyStopsWithError70) {
     ASSERT_TRUE(program.Startup());
     QtShell otherShell;
     testing::ScriptedMessages otherMessages;
-    Program second(store, folder, otherShell, otherMessages, clock, secondary,
-                   EntryRulesEditors());
+    Program second(store, folder, otherShell, otherMessages, clock, secondary, EntryRulesEditors());
     EXPECT_FALSE(second.Startup());
     EXPECT_EQ(otherMessages.texts(),
               (std::vector<std::string>{"Error 70; Horavel Rezevi is already running."}));

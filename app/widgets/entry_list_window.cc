@@ -410,7 +410,8 @@ bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
     auto text = [widget]() -> QString {
         if (auto* box = qobject_cast<QLineEdit*>(widget)) return box->text();
         if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
-        if (auto* date = qobject_cast<QDateEdit*>(widget)) return date->date().toString("MM/dd/yyyy");
+        if (auto* date = qobject_cast<QDateEdit*>(widget))
+            return date->date().toString("MM/dd/yyyy");
         return {};
     };
     using Kind = EditEvent::Kind;
@@ -608,13 +609,14 @@ void EntryListWindow::SetLocked(std::string_view control, bool locked) {
     box->setReadOnly(locked);
     // A locked box shows the button-face colour, as a disabled one does, yet stays readable.
     QPalette p = box->palette();
-    p.setColor(QPalette::Base, QApplication::palette().color(locked ? QPalette::Button
-                                                                     : QPalette::Base));
+    p.setColor(QPalette::Base,
+               QApplication::palette().color(locked ? QPalette::Button : QPalette::Base));
     box->setPalette(p);
 }
 
 void EntryListWindow::SetTabStop(std::string_view control, bool tabStop) {
-    if (QWidget* w = Control(control)) w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    if (QWidget* w = Control(control))
+        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 MaskedBox& EntryListWindow::NumberBox(std::string_view control) {

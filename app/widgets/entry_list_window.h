@@ -89,7 +89,7 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     QLabel* panels_[4] = {};
     QPointer<QWidget> help_;
     std::map<std::string, std::unique_ptr<LineEditBox>, std::less<>> numberBoxes_;
-    QString keyControl_;  // the control whose key press is being handled
+    QString keyControl_;      // the control whose key press is being handled
     int leavingControl_ = 0;  // >0 while the rules hear that the focus left a control
 };
 

@@ -35,11 +35,11 @@ using Kind = EditEvent::Kind;
 
 // The real window's Tab order over the edit area and the buttons below it.
 constexpr std::string_view kTabOrder[] = {
-    ctl::dtpDate,      ctl::txtCustomer,  ctl::txtProject,   ctl::txtActivity,
-    ctl::cboBStatus,   ctl::cboBOption,   ctl::txtMultiplierCode, ctl::txtMultiplierFactor,
-    ctl::txtHours,     ctl::txtRate,      ctl::txtAmount,    ctl::chkReimburse,
-    ctl::chkApproved,  ctl::chkOnHold,    ctl::txtDescription, ctl::cmdOK,
-    ctl::cmdUndo,      ctl::cmdDel,       ctl::cmdHrsSumm,   ctl::cmdTransFilter,
+    ctl::dtpDate,     ctl::txtCustomer, ctl::txtProject,        ctl::txtActivity,
+    ctl::cboBStatus,  ctl::cboBOption,  ctl::txtMultiplierCode, ctl::txtMultiplierFactor,
+    ctl::txtHours,    ctl::txtRate,     ctl::txtAmount,         ctl::chkReimburse,
+    ctl::chkApproved, ctl::chkOnHold,   ctl::txtDescription,    ctl::cmdOK,
+    ctl::cmdUndo,     ctl::cmdDel,      ctl::cmdHrsSumm,        ctl::cmdTransFilter,
     ctl::cmdSync,
 };
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/rules/program.h"
 #include "app/rules/entry_rules.h"
+#include "app/rules/program.h"
 #include "store/fixtures/company_writer.h"
 
 namespace horavel::app::testing {
