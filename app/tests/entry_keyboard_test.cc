@@ -238,5 +238,36 @@ TEST_F(KeyboardTest, ApprovingUnderLockApprovedLocksTheEntry) {
     EXPECT_FALSE(Find<QWidget>("txtHours")->isEnabled());
 }
 
+TEST_F(KeyboardTest, KeyboardFocusSelectsTheTextAndAClickLeavesTheCaret) {
+    Grid()->setFocus();
+    Settle();
+    Key(Qt::Key_Down);
+    auto* customer = Find<QLineEdit>("txtCustomer");
+    ASSERT_TRUE(TabTo("txtCustomer"));
+    EXPECT_EQ(customer->selectedText(), "02MAPL01");
+    auto* description = Find<QLineEdit>("txtDescription");
+    QTest::mouseClick(description, Qt::LeftButton, {}, QPoint(4, description->height() / 2));
+    Settle();
+    EXPECT_EQ(FocusedName(), "txtDescription");
+    EXPECT_FALSE(description->hasSelectedText());
+    EXPECT_EQ(description->cursorPosition(), 0);
+}
+
+TEST_F(KeyboardTest, ACodeNotFoundKeepsTheFocusWhenTabbingAway) {
+    Key(Qt::Key_Return);
+    ASSERT_EQ(FocusedName(), "txtCustomer");
+    Type("02mapl01");
+    Key(Qt::Key_Tab);
+    Settle();
+    ASSERT_NE(FocusedName(), "txtCustomer");
+    ASSERT_TRUE(TabTo("txtCustomer"));
+    Type("nowhere");
+    Key(Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(FocusedName(), "txtCustomer");
+    EXPECT_EQ(Find<QLineEdit>("txtCustomer")->text(), "02MAPL01");
+    EXPECT_EQ(Find<QLineEdit>("txtCustomer")->selectedText(), "02MAPL01");
+}
+
 }  // namespace
 }  // namespace horavel::app

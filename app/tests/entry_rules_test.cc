@@ -299,6 +299,33 @@ TEST_F(EntryRulesTest, AStoreThatRefusesTheSaveLeavesTheEntryOnScreen) {
     }
 }
 
+TEST_F(EntryRulesTest, ANumberTypedAndNotYetLeftIsSavedAsShown) {
+    rig.EnterCode("txtCustomer", "01ACME");
+    rig.EnterCode("txtActivity", "CONS");
+    view().Type("txtHours", "3");
+    rig.list().ButtonClicked("cmdOK");  // by its shortcut: the focus stays in the hours
+    ASSERT_EQ(rig.StoredEntries().size(), 2u);
+    EXPECT_EQ(rig.StoredEntries()[1].Hours, Money(3));
+    EXPECT_EQ(rig.StoredEntries()[1].Amount, Money(375));
+}
+
+TEST_F(EntryRulesTest, AnEntryWhoseActivityOrCustomerVanishedStillShowsAndSaves) {
+    auto company = testing::RulesCompany();
+    company.entries[0].Activity_Number = "GONE";
+    company.entries[0].Customer_Number = "01LOST";
+    RulesRig r(company);
+    r.list().RowChosen(0);
+    EXPECT_EQ(r.view().Text("txtActivity"), "GONE");
+    EXPECT_EQ(r.rules().record().IsExpense, "N") << "an activity not found gives a time entry";
+    EXPECT_EQ(r.rules().record().activityRate, Currency{});
+    EXPECT_EQ(r.view().Text("txtHours"), "7.50");
+    r.view().Type("txtDescription", "kept");
+    r.view().Click("cmdOK");
+    EXPECT_TRUE(r.messages.asked.empty());
+    EXPECT_EQ(r.StoredEntries()[0].Description, "kept");
+    EXPECT_EQ(r.StoredEntries()[0].Activity_Number, "GONE");
+}
+
 TEST_F(EntryRulesTest, UndoDropsTheChangesAndDeleteAsksFirst) {
     rig.list().RowChosen(0);
     view().Type("txtDescription", "changed");
