@@ -302,7 +302,7 @@ TEST(Lookups, F2OpensTheLookupWithTheTypedTextAndTakesTheChoice) {
     ASSERT_EQ(r.secondary.lookups.size(), 1u);
     EXPECT_EQ(r.secondary.lookups[0].title, "Customer");
     EXPECT_EQ(r.secondary.lookups[0].startText, "01A");
-    EXPECT_TRUE(r.secondary.dialogOpenDuringLookup);
+    EXPECT_TRUE(r.secondary.dialogOpenDuring.back());
     EXPECT_FALSE(r.program.flags().DialogOpen);
     EXPECT_EQ(r.entry().Customer_Number, "01BOLT");
     EXPECT_EQ(r.view().Text("txtCustomer"), "01BOLT");

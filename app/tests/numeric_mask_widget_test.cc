@@ -16,13 +16,13 @@ namespace {
 class MaskedLineEdit : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::TestApplication();
         mask_.SetMask(2, 2);  // the hours of a time entry
         QObject::connect(&edit_, &QLineEdit::textChanged, [this] { mask_.gVerify_Change(box_); });
         edit_.show();
         edit_.setFocus();
     }
 
+    QApplication& application_ = testing::TestApplication();  // before any widget
     clsM90Mask mask_;
     QLineEdit edit_;
     LineEditBox box_{edit_};
