@@ -34,11 +34,15 @@ void EntryRules::ValidateCustomer() {
         Put(ctl::txtProject, "");
     }
     if (found && f_.LookupCancelled) return;
-    f_.revalidatingCustomer = true;
+    Revalidate(f_.revalidatingCustomer);
+}
+
+void EntryRules::Revalidate(bool& flag) {
+    flag = true;
     Show();
     ApplyBillingStatus(false);
     if (!r_.expense()) SetDefaultRate();
-    f_.revalidatingCustomer = false;
+    flag = false;
 }
 
 void EntryRules::ValidateProject() {
@@ -53,11 +57,7 @@ void EntryRules::ValidateProject() {
         SelectFieldText(ctl::txtProject);
     }
     if (e.Project_Number.empty() || (found && f_.LookupCancelled)) return;
-    f_.revalidatingProject = true;
-    Show();
-    ApplyBillingStatus(false);
-    if (!r_.expense()) SetDefaultRate();
-    f_.revalidatingProject = false;
+    Revalidate(f_.revalidatingProject);
 }
 
 void EntryRules::ValidateActivity() {
@@ -247,22 +247,18 @@ void EntryRules::LookupCode(CodeField field) {
         TakeActivity(true);
         return;
     }
-    bool* revalidating = field == CodeField::kCustomer  ? &f_.revalidatingCustomer
-                         : field == CodeField::kProject ? &f_.revalidatingProject
-                                                        : &f_.revalidatingMultiplier;
     if (field == CodeField::kCustomer) e.Project_Number.clear();
-    if (field == CodeField::kMultiplier) {
-        const auto multiplier = finder_.Multiplier(e.Multiplier_Number);
-        e.Multiplier_Factor = multiplier ? multiplier->factor : Currency{Currency::kScale};
-    }
-    *revalidating = true;
     f_.pendingLookup = field;
-    Show();
     if (field != CodeField::kMultiplier) {
-        ApplyBillingStatus(false);
-        if (!r_.expense()) SetDefaultRate();
+        Revalidate(field == CodeField::kCustomer ? f_.revalidatingCustomer
+                                                 : f_.revalidatingProject);
+        return;
     }
-    *revalidating = false;
+    const auto multiplier = finder_.Multiplier(e.Multiplier_Number);
+    e.Multiplier_Factor = multiplier ? multiplier->factor : Currency{Currency::kScale};
+    f_.revalidatingMultiplier = true;
+    Show();
+    f_.revalidatingMultiplier = false;
 }
 
 }  // namespace horavel::app

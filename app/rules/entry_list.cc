@@ -210,7 +210,6 @@ void EntryList::ShowChosenEntry(uint32_t id) {
     state_.shownId = id;
     const int shownRow = recordset_.RowOf(id).value_or(-1);
     view_.SelectRow(shownRow);
-    ShowRecordPosition(shownRow);
 }
 
 void EntryList::HeaderClicked(int column) {

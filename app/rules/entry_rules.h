@@ -96,6 +96,9 @@ class EntryRules : public EntryEditor {
     void LockAmountBox();
     void SetProjectBoxEnabled(bool enabled);
     void SetLockedControls(bool locked);
+    // Shows the entry again after a code change, with the billing status and, for a time
+    // entry, the default rate applied; `flag` is the code's revalidating flag.
+    void Revalidate(bool& flag);
     void TakeActivity(bool afterLookup);  // the activity's settings, after its code changed
     void RefuseExpense();
     void FocusErrorField();

@@ -12,11 +12,8 @@ namespace {
 
 using codec::Currency;
 using testing::FakeView;
+using testing::Money;
 using testing::RulesRig;
-
-Currency Money(double value) {
-    return {static_cast<int64_t>(value * Currency::kScale + (value < 0 ? -0.5 : 0.5))};
-}
 
 TEST(BillingArithmetic, EachProductIsRoundedToFourPlacesHalfAwayFromZero) {
     struct Case {

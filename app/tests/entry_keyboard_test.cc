@@ -20,10 +20,7 @@ namespace {
 
 using codec::Currency;
 using codec::DateTime;
-
-Currency Money(double value) {
-    return {static_cast<int64_t>(value * Currency::kScale + 0.5)};
-}
+using testing::Money;
 
 // A company as the demo lays it out: its own words for the levels, an employee who may type
 // rates and approve, approved entries locked.
@@ -84,15 +81,7 @@ class KeyboardTest : public ::testing::Test {
     }
     QTableView* Grid() { return Find<QTableView>("msgEntryList"); }
     std::vector<store::EntryRecord> StoredEntries() {
-        std::vector<store::EntryRecord> entries;
-        store::Databases& db = program.databases();
-        const store::Handle h = db.handle(store::Db::kEntries);
-        for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) {
-            store::EntryRecord e;
-            db.ReadEntry(e);
-            entries.push_back(e);
-        }
-        return entries;
+        return testing::StoredEntries(program.databases());
     }
 
     store::RecordStore& store = store::RecordStore::Instance();

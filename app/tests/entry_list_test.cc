@@ -347,8 +347,7 @@ TEST_F(EntryListTest, ACompanyThatCannotOpenDropsThePreviousCompanysWords) {
     store::fixtures::WriteCompany(other, otherHome.path(), xyz);
     other.DeleteDatabase(otherHome.path() + "/XYZOptions-Hrvl", 0, 0);
     testing::FakeShell otherShell;
-    Program p(other, otherHome.path(), otherShell, messages, clock, secondary,
-              EntryRulesEditors());
+    Program p(other, otherHome.path(), otherShell, messages, clock, secondary, EntryRulesEditors());
     ASSERT_TRUE(p.Startup());
     testing::FakeView& v = otherShell.window();
     ASSERT_EQ(v.texts["lblCustomer"], "Client");

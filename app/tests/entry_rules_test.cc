@@ -11,11 +11,8 @@ namespace {
 using codec::Currency;
 using codec::DateTime;
 using testing::FakeView;
+using testing::Money;
 using testing::RulesRig;
-
-Currency Money(double value) {
-    return {static_cast<int64_t>(value * Currency::kScale + (value < 0 ? -0.5 : 0.5))};
-}
 
 class EntryRulesTest : public ::testing::Test {
   protected:

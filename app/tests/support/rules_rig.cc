@@ -25,18 +25,6 @@ RulesRig::RulesRig(const store::fixtures::CompanyData& company)
     if (!program.Startup()) ADD_FAILURE() << "the program did not start";
 }
 
-std::vector<store::EntryRecord> RulesRig::StoredEntries() {
-    std::vector<store::EntryRecord> entries;
-    store::Databases& db = program.databases();
-    const store::Handle h = db.handle(store::Db::kEntries);
-    for (memory.MoveFirst(h); !memory.AtEnd(h); memory.MoveNext(h)) {
-        store::EntryRecord e;
-        db.ReadEntry(e);
-        entries.push_back(e);
-    }
-    return entries;
-}
-
 void RulesRig::EnterCode(std::string_view box, const std::string& code) {
     view().Type(box, code);
     view().Leave();

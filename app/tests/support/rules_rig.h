@@ -24,7 +24,9 @@ class RulesRig {
     FakeView& view() { return shell.window(); }
     const store::EntryRecord& entry() { return rules_->record().entry; }
     // The stored entries of the company, in file order.
-    std::vector<store::EntryRecord> StoredEntries();
+    std::vector<store::EntryRecord> StoredEntries() {
+        return testing::StoredEntries(program.databases());
+    }
     // Types a code into a key box and leaves it with Tab.
     void EnterCode(std::string_view box, const std::string& code);
 

@@ -326,6 +326,22 @@ store::fixtures::CompanyData SmallCompany(const std::string& code, const std::st
     return c;
 }
 
+std::vector<store::EntryRecord> StoredEntries(store::Databases& databases) {
+    std::vector<store::EntryRecord> entries;
+    store::RecordStore& s = databases.store();
+    const store::Handle h = databases.handle(store::Db::kEntries);
+    for (s.MoveFirst(h); !s.AtEnd(h); s.MoveNext(h)) {
+        store::EntryRecord e;
+        databases.ReadEntry(e);
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+codec::Currency Money(double value) {
+    return {static_cast<int64_t>(value * codec::Currency::kScale + (value < 0 ? -0.5 : 0.5))};
+}
+
 store::EntryRecord Entry(std::string customer, std::string project, std::string activity,
                          codec::DateTime date, int64_t hoursTicks, int64_t rateTicks,
                          std::string description) {

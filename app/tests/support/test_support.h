@@ -156,6 +156,12 @@ EditorFactory FailingWhen(const bool& failing, EditorFactory inner);
 // A company with two customers, two projects, a time and an expense activity, an employee
 // who sees billing, and no entries.
 store::fixtures::CompanyData SmallCompany(const std::string& code, const std::string& name);
+// The entries of the current company's entries database, in file order, read through the
+// program's own handle.
+std::vector<store::EntryRecord> StoredEntries(store::Databases& databases);
+// An amount of money, hours or a factor, as the currency it is stored as.
+codec::Currency Money(double value);
+
 store::EntryRecord Entry(std::string customer, std::string project, std::string activity,
                          codec::DateTime date, int64_t hoursTicks, int64_t rateTicks,
                          std::string description);
