@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
+#include "app/widgets/lookup_window.h"
+#include "app/widgets/program_windows.h"
 #include "app/widgets/qt_shell.h"
 
 namespace horavel::app {
@@ -43,7 +46,8 @@ store::fixtures::CompanyData DemoLikeCompany() {
     return c;
 }
 
-class KeyboardTest : public ::testing::Test {
+template <typename Windows>
+class KeyboardFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::TestApplication();
@@ -58,7 +62,12 @@ class KeyboardTest : public ::testing::Test {
     EntryListWindow& window() { return *shell.window(); }
     static void Settle() { QCoreApplication::processEvents(); }
     QWidget* Focused() { return QApplication::focusWidget(); }
-    QString FocusedName() { return Focused() != nullptr ? Focused()->objectName() : QString(); }
+    // The control that holds the window's focus (also while a closed dialog's window is being
+    // left and the window is not yet active again).
+    QString FocusedName() {
+        QWidget* w = window().focusWidget();
+        return w != nullptr ? w->objectName() : QString();
+    }
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(Focused(), key, modifiers);
         Settle();
@@ -77,7 +86,7 @@ class KeyboardTest : public ::testing::Test {
     }
     template <typename T>
     T* Find(const char* name) {
-        return window().findChild<T*>(name);
+        return window().template findChild<T*>(name);
     }
     QTableView* Grid() { return Find<QTableView>("msgEntryList"); }
     std::vector<store::EntryRecord> StoredEntries() {
@@ -90,9 +99,20 @@ class KeyboardTest : public ::testing::Test {
     QtShell shell;
     testing::ScriptedMessages messages;
     testing::FixedClock clock;
-    AbsentSecondaryWindows secondary;
+    Windows secondary = MakeWindows();
     Program program{store, folder, shell, messages, clock, secondary, EntryRulesEditors()};
+
+  private:
+    Windows MakeWindows() {
+        if constexpr (std::is_same_v<Windows, ProgramWindows>) {
+            return Windows(messages, clock);
+        } else {
+            return Windows();
+        }
+    }
 };
+
+using KeyboardTest = KeyboardFixture<AbsentSecondaryWindows>;
 
 TEST_F(KeyboardTest, AWeekOfTimeAndExpensesByKeyboardAlone) {
     ASSERT_EQ(FocusedName(), "dtpDate") << "a new entry starts at its date";
@@ -256,6 +276,71 @@ TEST_F(KeyboardTest, ACodeNotFoundKeepsTheFocusWhenTabbingAway) {
     EXPECT_EQ(FocusedName(), "txtCustomer");
     EXPECT_EQ(Find<QLineEdit>("txtCustomer")->text(), "02MAPL01");
     EXPECT_EQ(Find<QLineEdit>("txtCustomer")->selectedText(), "02MAPL01");
+}
+
+class LookupFromTheWindowTest : public KeyboardFixture<ProgramWindows> {
+  protected:
+    void SetUp() override {
+        secondary.Attach(program.databases(), program.flags().DialogOpen);
+        KeyboardFixture::SetUp();
+    }
+    // Opens a lookup with `open` and, once its window is up, searches `code` and chooses it.
+    void ChooseInLookup(const char* code, const std::function<void()>& open) {
+        bool driven = false;
+        std::function<void()> whenUp = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* lookup = dynamic_cast<LookupWindow*>(w);
+                if (lookup == nullptr || !lookup->isVisible()) continue;
+                driven = true;
+                EXPECT_TRUE(program.flags().DialogOpen);
+                QTest::keyClicks(lookup->findChild<QLineEdit*>("txtLookup"), code);
+                auto* grid = lookup->findChild<QTableView*>("msgLookup");
+                grid->setFocus();
+                QTest::keyClick(grid, Qt::Key_Return);
+                if (lookup->isVisible()) lookup->reject();  // never leave the test hanging
+                return;
+            }
+            QTimer::singleShot(10, whenUp);
+        };
+        QTimer::singleShot(0, whenUp);
+        open();
+        Settle();
+        EXPECT_TRUE(driven) << code;
+        EXPECT_FALSE(program.flags().DialogOpen);
+    }
+};
+
+TEST_F(LookupFromTheWindowTest, EachCodeIsChosenByF2AndByItsButton) {
+    struct Case {
+        const char* box;
+        const char* button;
+        const char* code;
+        const char* next;  // where the focus goes after a choice
+    } cases[] = {
+        {"txtCustomer", "cmdCustomer", "01EVER00", "txtProject"},
+        {"txtProject", "cmdProject", "P1000", "txtActivity"},
+        {"txtActivity", "cmdActivity", "100", "cboBOption"},  // may change the option
+        {"txtMultiplierCode", "cmdMultiplier", "02", "txtHours"},
+    };
+    for (const bool byButton : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.box) + (byButton ? " by its button" : " by F2"));
+            auto* box = Find<QLineEdit>(c.box);
+            box->setFocus();
+            Settle();
+            ChooseInLookup(c.code, [&] {
+                if (byButton) {
+                    QTest::mouseClick(Find<QWidget>(c.button), Qt::LeftButton);
+                } else {
+                    QTest::keyClick(box, Qt::Key_F2);
+                }
+            });
+            EXPECT_EQ(box->text(), c.code);
+            EXPECT_EQ(FocusedName(), c.next);
+        }
+    }
+    EXPECT_EQ(Find<QLineEdit>("txtMultiplierFactor")->text(), "1.5000");
+    EXPECT_TRUE(messages.asked.empty()) << messages.texts().front();
 }
 
 }  // namespace
