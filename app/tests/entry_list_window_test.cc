@@ -77,7 +77,7 @@ class WindowTest : public ::testing::Test {
     testing::ScriptedMessages messages;
     testing::FixedClock clock;
     AbsentSecondaryWindows secondary;
-    Program program{store, folder, shell, messages, clock, secondary, testing::ReadOnlyEditors()};
+    Program program{store, folder, shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 TEST_F(WindowTest, FirstRunShowsAnEmptyListAndAsksForASynchronisation) {
@@ -276,8 +276,7 @@ TEST_F(WindowTest, ASecondCopyStopsWithError70) {
     ASSERT_TRUE(program.Startup());
     QtShell otherShell;
     testing::ScriptedMessages otherMessages;
-    Program second(store, folder, otherShell, otherMessages, clock, secondary,
-                   testing::ReadOnlyEditors());
+    Program second(store, folder, otherShell, otherMessages, clock, secondary, EntryRulesEditors());
     EXPECT_FALSE(second.Startup());
     EXPECT_EQ(otherMessages.texts(),
               (std::vector<std::string>{"Error 70; Horavel Rezevi is already running."}));

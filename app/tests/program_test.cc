@@ -35,7 +35,7 @@ TEST_F(ProgramTest, ASecondCopyStopsAndLeavesTheFirstUntouched) {
     testing::FakeShell otherShell;
     testing::ScriptedMessages otherMessages;
     Program second(memory, folder, otherShell, otherMessages, clock, secondary,
-                   testing::ReadOnlyEditors());
+                   EntryRulesEditors());
     EXPECT_FALSE(second.Startup());
     ASSERT_EQ(otherMessages.asked.size(), 1u);
     EXPECT_EQ(otherMessages.asked[0].text, "Error 70; Horavel Rezevi is already running.");
@@ -88,7 +88,7 @@ TEST_F(ProgramTest, ALockFileThatCannotBeCreatedIsReportedWithItsReason) {
         GTEST_SKIP() << "no folder here refuses new files";
     }
 
-    Program p(memory, refusing, shell, messages, clock, secondary, testing::ReadOnlyEditors());
+    Program p(memory, refusing, shell, messages, clock, secondary, EntryRulesEditors());
     EXPECT_FALSE(p.Startup());
     fs::permissions(readOnly.path(), fs::perms::owner_all);
     ASSERT_EQ(messages.asked.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(ProgramTest, StartupWithMissingDatabases) {
         fresh.DeleteDatabase(f + "/" + c.missing, 0, 0);
         testing::FakeShell s;
         testing::ScriptedMessages m;
-        Program p(fresh, f, s, m, clock, secondary, testing::ReadOnlyEditors());
+        Program p(fresh, f, s, m, clock, secondary, EntryRulesEditors());
         ASSERT_TRUE(p.Startup()) << c.missing;
         EXPECT_EQ(p.flags().NeedsSync, c.needsSync) << c.missing;
         EXPECT_EQ(fresh.Exists(f + "/ABCEntries-Hrvl"), c.entriesAfter) << c.missing;

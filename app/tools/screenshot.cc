@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "app/rules/read_only_entry_editor.h"
+#include "app/rules/entry_rules.h"
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/qt_shell.h"
 
@@ -26,9 +26,7 @@ int main(int argc, char** argv) {
     QtShell shell;
     AbsentSecondaryWindows secondary;
     Program program(horavel::store::RecordStore::Instance(), home.toStdString(), shell, messages,
-                    clock, secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
-                        return std::make_unique<ReadOnlyEntryEditor>(std::move(context));
-                    });
+                    clock, secondary, EntryRulesEditors());
     // A message box shown during start-up is grabbed with the window behind it, then closed.
     bool grabbed = false;
     auto grab = [&] {
