@@ -213,6 +213,12 @@ void EntryList::RunModal(void (SecondaryWindows::*show)()) {
     frame_.flags().DialogOpen = false;
 }
 
+bool EntryList::CompanyOpen() const {
+    // With no company open (a synchronisation is needed) the summary and the filter have no
+    // databases to read.
+    return !frame_.flags().NeedsSync && databases_.companyDatabasesOpen();
+}
+
 void EntryList::ButtonClicked(std::string_view button) {
     if (button == "cmdOK") {
         editor_->SaveEntry();
@@ -221,11 +227,13 @@ void EntryList::ButtonClicked(std::string_view button) {
     } else if (button == "cmdDel") {
         editor_->DeleteEntry();
     } else if (button == "cmdHrsSumm") {
-        if (!SaveQuestionAllowsLeaving()) return;
+        if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
         Load();
-        RunModal(&SecondaryWindows::ShowHoursSummary);
+        frame_.flags().DialogOpen = true;
+        secondary_.ShowHoursSummary(filter_);
+        frame_.flags().DialogOpen = false;
     } else if (button == "cmdTransFilter") {
-        if (!SaveQuestionAllowsLeaving()) return;
+        if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
         Load();
         frame_.flags().DialogOpen = true;
         const bool applied = secondary_.ShowTransactionFilter(filter_);

@@ -15,6 +15,13 @@ struct ListFilter {
     std::string customer;
     std::string project;
     std::string activity;
+
+    // Whether the entry is one of those the filter lets through.
+    bool Admits(const store::EntryRecord& entry) const {
+        return (customer.empty() || customer == entry.Customer_Number) &&
+               (project.empty() || project == entry.Project_Number) &&
+               (activity.empty() || activity == entry.Activity_Number);
+    }
 };
 
 inline constexpr const char* kInvalidText = "*** invalid ***";

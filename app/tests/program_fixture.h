@@ -14,17 +14,25 @@ class RecordingSecondaryWindows : public SecondaryWindows {
     std::vector<std::string> calls;
     bool filterApplied = false;
     ListFilter filterToApply;
+    ListFilter summaryFilter;  // the filter the last summary was shown with
     void ShowConfiguration() override { calls.push_back("configure"); }
     void ShowSyncOptions() override { calls.push_back("sync options"); }
     void RunSynchronisation(const std::string& folder) override {
         calls.push_back("synchronise " + folder);
         if (onSync) onSync();
     }
-    void ShowHoursSummary() override { calls.push_back("hours summary"); }
+    void ShowHoursSummary(const ListFilter& filter) override {
+        calls.push_back("hours summary");
+        summaryFilter = filter;
+    }
     bool ShowTransactionFilter(ListFilter& filter) override {
         calls.push_back("filter");
         if (filterApplied) filter = filterToApply;
         return filterApplied;
+    }
+    LookupResult ShowLookup(const LookupRequest&) override {
+        calls.push_back("lookup");
+        return {};
     }
     std::function<void()> onSync;
 };

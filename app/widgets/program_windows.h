@@ -11,7 +11,7 @@ namespace horavel::app {
 class ProgramWindows final : public SyncWindows {
   public:
     ProgramWindows(MessageService& messages, const Clock& clock)
-        : SyncWindows(messages), clock_(clock) {}
+        : SyncWindows(messages), messages_(messages), clock_(clock) {}
 
     // The windows need the program's databases and flags, which exist only once the program
     // that holds this object does.
@@ -21,11 +21,12 @@ class ProgramWindows final : public SyncWindows {
         dialogOpen_ = &dialogOpen;
     }
 
-    void ShowHoursSummary() override;
+    void ShowHoursSummary(const ListFilter& filter) override;
     bool ShowTransactionFilter(ListFilter& filter) override;
     LookupResult ShowLookup(const LookupRequest& request) override;
 
   private:
+    MessageService& messages_;
     [[maybe_unused]] const Clock& clock_;
     [[maybe_unused]] store::Databases* databases_ = nullptr;
     [[maybe_unused]] bool* dialogOpen_ = nullptr;
