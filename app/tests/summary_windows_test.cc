@@ -46,8 +46,10 @@ class WhenShown {
             auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (window == nullptr) return;
             timer_.stop();
+            // A dialog may count as active while its parent is; access keys and the focus need
+            // it to be the application's active window itself.
             window->activateWindow();
-            if (QTest::qWaitForWindowActive(window)) {
+            if (QTest::qWaitFor([window] { return QApplication::activeWindow() == window; })) {
                 act(window);
             } else {
                 ADD_FAILURE() << "the window did not become active";
@@ -179,11 +181,11 @@ TEST_F(SummaryWindowsTest, TheSummaryOpensByItsAccessKeyWithAChartOfTheGridsFigu
         EXPECT_EQ(ChartTotals(chart), GridTotals(grid));
 
         QTest::mouseClick(Find<QPushButton>(w, "cmdHelp"), Qt::LeftButton);
-        auto* summary = static_cast<HoursSummaryWindow*>(w);
-        ASSERT_NE(summary->helpWindow(), nullptr);
-        summary->helpWindow()->close();
+        auto* window = static_cast<HoursSummaryWindow*>(w);
+        ASSERT_NE(window->helpWindow(), nullptr);
+        window->helpWindow()->close();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
         QTest::keyClick(w, Qt::Key_Escape);
     });
     QTest::keyClick(&main(), Qt::Key_M, Qt::AltModifier);

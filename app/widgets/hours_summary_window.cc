@@ -1,6 +1,7 @@
 #include "app/widgets/hours_summary_window.h"
 
 #include <QBarCategoryAxis>
+#include <QCoreApplication>
 #include <QBarSet>
 #include <QChartView>
 #include <QHBoxLayout>

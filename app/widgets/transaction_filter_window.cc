@@ -1,5 +1,6 @@
 #include "app/widgets/transaction_filter_window.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
