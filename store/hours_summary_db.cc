@@ -1,5 +1,7 @@
 #include "store/hours_summary_db.h"
 
+#include <utility>
+
 #include "horavel/codec/record_codec.h"
 
 namespace horavel::store {
@@ -18,45 +20,56 @@ Currency operator+(Currency a, Currency b) {
 
 }  // namespace
 
-bool HoursSummaryDatabase::Create() {
-    const std::string& company = databases_.currentCompany();
-    const auto path = databases_.PathOf(Db::kHoursSummary, company);
-    if (!path) return false;
+HoursSummaryDatabase::~HoursSummaryDatabase() {
+    if (handle_ == 0) return;
+    try {
+        databases_.store().Close(handle_);
+    } catch (const StoreError&) {
+        // A summary that cannot be flushed is rebuilt at the next opening anyway.
+    }
+}
+
+Handle HoursSummaryDatabase::Create(const std::string& path) {
     RecordStore& store = databases_.store();
-    const Handle h = store.CreateDatabase(*path, PackCode(kTypeCode), PackCode(kCreatorCode));
-    if (h == 0) return false;
+    const Handle h = store.CreateDatabase(path, PackCode(kTypeCode), PackCode(kCreatorCode));
+    if (h == 0) return 0;
     store.SetDurability(h, Durability::kBatched);
     bool made = false;
     try {
-        made = store.CreateTable(h, *DatabaseName(Db::kHoursSummary, company),
+        made = store.CreateTable(h, *DatabaseName(Db::kHoursSummary, databases_.currentCompany()),
                                  kHoursSummaryDefinition);
     } catch (...) {
         store.Close(h);
         throw;
     }
+    if (made) return h;
     store.Close(h);
-    return made;
+    return 0;
 }
 
 bool HoursSummaryDatabase::Rebuild() {
-    databases_.Close(Db::kHoursSummary);
-    databases_.Delete(Db::kHoursSummary, databases_.currentCompany());
-    if (databases_.Open(Db::kHoursSummary) == 0) {
-        if (!Create() || databases_.Open(Db::kHoursSummary) == 0) return false;
-    }
     RecordStore& store = databases_.store();
-    const Handle h = handle();
-    store.SetDurability(h, Durability::kBatched);
+    // Whatever held it open before -- the handle table or an earlier build -- lets it go.
+    databases_.Close(Db::kHoursSummary);
+    if (handle_ != 0) store.Close(std::exchange(handle_, 0));
+    const auto path = databases_.PathOf(Db::kHoursSummary);
+    if (!path) return false;
+    databases_.Delete(Db::kHoursSummary, databases_.currentCompany());
+    // The database just made is the one opening it again would give: it stays open.
+    handle_ = store.Open(1, *path, 0, 0, 0, 0, 3);
+    if (handle_ == 0) handle_ = Create(*path);
+    if (handle_ == 0) return false;
+    store.SetDurability(handle_, Durability::kBatched);
     // Only a file that could not be deleted holds records here.
-    for (store.MoveFirst(h); !store.AtEnd(h);) {
-        if (!store.DeleteRecord(h, 2)) break;
+    for (store.MoveFirst(handle_); !store.AtEnd(handle_);) {
+        if (!store.DeleteRecord(handle_, 2)) break;
     }
-    return store.RecordCount(h) == 0;
+    return store.RecordCount(handle_) == 0;
 }
 
 void HoursSummaryDatabase::AddToDay(const HoursSummaryRecord& figures) {
     RecordStore& store = databases_.store();
-    const Handle h = handle();
+    const Handle h = handle_;
     store.FindKey(h, 0, DateKey(figures.Date));
     HoursSummaryRecord day = figures;
     if (store.LastStatus(h) == kStatusFound) {
@@ -80,7 +93,7 @@ void HoursSummaryDatabase::AddToDay(const HoursSummaryRecord& figures) {
 
 std::vector<SummaryDay> HoursSummaryDatabase::ReadByDate() {
     RecordStore& store = databases_.store();
-    const Handle h = handle();
+    const Handle h = handle_;
     store.OrderByField(h, 0);
     std::vector<SummaryDay> days;
     days.reserve(static_cast<size_t>(store.RecordCount(h)));

@@ -19,11 +19,16 @@ struct SummaryDay {
 class HoursSummaryDatabase {
   public:
     explicit HoursSummaryDatabase(Databases& databases) : databases_(databases) {}
+    // Closes the scratch database: the summary is read by then, and the file is left whole
+    // and free for anyone to open.
+    ~HoursSummaryDatabase();
+    HoursSummaryDatabase(const HoursSummaryDatabase&) = delete;
+    HoursSummaryDatabase& operator=(const HoursSummaryDatabase&) = delete;
 
-    // Closes the current company's scratch database, deletes its file and opens it again,
-    // creating it when it is gone. Whatever an undeletable file still held is removed record
-    // by record, so a build never starts from old figures. False when the database cannot be
-    // opened at all (held open elsewhere, or a company code that makes no name).
+    // Deletes the current company's scratch database and opens it again, creating it when it
+    // is gone. Whatever an undeletable file still held is removed record by record, so a
+    // build never starts from old figures. False when the database cannot be opened at all
+    // (held open elsewhere, or a company code that makes no name).
     [[nodiscard]] bool Rebuild();
 
     // Adds the figures to the record of their day (found by its date), adding that record
@@ -34,10 +39,11 @@ class HoursSummaryDatabase {
     std::vector<SummaryDay> ReadByDate();
 
   private:
-    Handle handle() const { return databases_.handle(Db::kHoursSummary); }
-    bool Create();
+    // The created database, open, with its table; 0 when it cannot be created.
+    Handle Create(const std::string& path);
 
     Databases& databases_;
+    Handle handle_ = 0;
 };
 
 }  // namespace horavel::store

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <variant>
 
 #include "store/hours_summary_db.h"
 
@@ -21,6 +22,19 @@ DateTime DayOf(DateTime date) {
 
 void Add(Currency& total, Currency value) {
     total.ticks += value.ticks;
+}
+
+DayFigures FiguresOf(const std::string& billingStatus, Currency hours, Currency amount) {
+    DayFigures figures;
+    figures.amount = amount;
+    if (billingStatus == "1") {
+        figures.billable = hours;
+    } else if (billingStatus == "2") {
+        figures.noCharge = hours;
+    } else if (billingStatus == "3") {
+        figures.doNotBill = hours;
+    }
+    return figures;
 }
 
 // Whether an activity is an expense activity, remembered by number for the walk: entries
@@ -45,6 +59,20 @@ class ExpenseActivities {
     std::unordered_map<std::string, bool> known_;
 };
 
+// The fields of an entry the summary reads, by their place in the entries table (the order of
+// store::EntryRecord). The walk reads them straight from the record's values: building the
+// whole entry for seven of its nineteen fields would cost the walk most of its time.
+enum EntryField : size_t {
+    kCustomerField = 0,
+    kProjectField = 1,
+    kActivityField = 2,
+    kDateField = 3,
+    kStatusField = 4,
+    kHoursField = 12,
+    kAmountField = 14,
+    kEntryFieldCount = 19,
+};
+
 // The counted entries summed per day, in date order.
 std::map<int64_t, DayFigures> SumByDay(store::Databases& databases, const ListFilter& filter) {
     store::RecordStore& s = databases.store();
@@ -52,13 +80,28 @@ std::map<int64_t, DayFigures> SumByDay(store::Databases& databases, const ListFi
     if (entries == 0) throw store::StoreError(3001, "the entries are not open");
     ExpenseActivities activities(s, databases.handle(Db::kActivities));
     std::map<int64_t, DayFigures> days;
-    store::EntryRecord entry;
+    store::RecordStruct fields;
+    // A value of another type than its field's throws std::bad_variant_access: a table that
+    // does not match the entries' definition is no entries database.
+    auto text = [&fields](size_t field) -> const std::string& {
+        return std::get<std::string>(fields.at(field));
+    };
+    auto currency = [&fields](size_t field) { return std::get<Currency>(fields.at(field)); };
     for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
-        databases.ReadEntry(entry);
-        if (!filter.Admits(entry) || activities.IsExpense(entry.Activity_Number)) continue;
-        const DayFigures figures = EntryFigures(entry);
-        DayFigures& day = days[DayOf(entry.Date).seconds];
-        day.date = DayOf(entry.Date);
+        if (!s.ReadRecord(entries, fields)) continue;
+        if (fields.size() != kEntryFieldCount) {
+            throw store::StoreError(
+                13, "the entries table has " + std::to_string(fields.size()) + " fields");
+        }
+        if (!filter.Admits(text(kCustomerField), text(kProjectField), text(kActivityField)) ||
+            activities.IsExpense(text(kActivityField))) {
+            continue;
+        }
+        const DayFigures figures =
+            FiguresOf(text(kStatusField), currency(kHoursField), currency(kAmountField));
+        const DateTime date = DayOf(std::get<DateTime>(fields.at(kDateField)));
+        DayFigures& day = days[date.seconds];
+        day.date = date;
         Add(day.billable, figures.billable);
         Add(day.noCharge, figures.noCharge);
         Add(day.doNotBill, figures.doNotBill);
@@ -78,16 +121,8 @@ DayFigures FromRecord(const store::HoursSummaryRecord& record) {
 }  // namespace
 
 DayFigures EntryFigures(const store::EntryRecord& entry) {
-    DayFigures figures;
+    DayFigures figures = FiguresOf(entry.Billing_Status, entry.Hours, entry.Amount);
     figures.date = entry.Date;
-    figures.amount = entry.Amount;
-    if (entry.Billing_Status == "1") {
-        figures.billable = entry.Hours;
-    } else if (entry.Billing_Status == "2") {
-        figures.noCharge = entry.Hours;
-    } else if (entry.Billing_Status == "3") {
-        figures.doNotBill = entry.Hours;
-    }
     return figures;
 }
 

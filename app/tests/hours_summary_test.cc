@@ -8,7 +8,6 @@
 #include <set>
 
 #include "app/tests/support/test_support.h"
-#include "store/hours_summary_db.h"
 
 namespace horavel::app::testing {
 namespace {
@@ -249,20 +248,23 @@ TEST_F(HoursSummaryTest, OpeningTwiceGivesTheSameFiguresFromARebuiltScratchDatab
     EXPECT_EQ(Totals(), (std::vector<std::string>{"1.00", "2.00", "0.00", "3.00", "10.00"}));
 
     // The scratch database holds the days, nothing accumulated, and its ids are the rows'.
-    const store::Handle h = databases.handle(Db::kHoursSummary);
-    ASSERT_NE(h, 0);
+    const store::Handle h = store.Open(1, *databases.PathOf(Db::kHoursSummary), 0, 0, 0, 0, 3);
+    ASSERT_NE(h, 0) << "the build leaves the scratch database closed";
     EXPECT_EQ(store.RecordCount(h), 2);
-    const auto days = store::HoursSummaryDatabase(databases).ReadByDate();
-    ASSERT_EQ(days.size(), 2u);
-    EXPECT_EQ(view.shown->rows[1].cells[kSummaryUniqueIdHidden], std::to_string(days[1].id));
-    EXPECT_EQ(days[1].figures.NoCharge.ticks, 20000);
+    store.OrderByField(h, 0);
+    store.MoveFirst(h);
+    store.MoveNext(h);
+    EXPECT_EQ(view.shown->rows[1].cells[kSummaryUniqueIdHidden], std::to_string(store.RecordId(h)));
+    codec::FieldValue noCharge;
+    ASSERT_TRUE(store.GetField(h, 2, noCharge));
+    EXPECT_EQ(std::get<codec::Currency>(noCharge).ticks, 20000);
+    store.Close(h);
 }
 
 TEST_F(HoursSummaryTest, AScratchDatabaseHeldOpenElsewhereStillGivesTheFreshFigures) {
     Write({Timed("1", Day(3, 4), 100)});
     ASSERT_TRUE(summary.Build({}));
     const std::string path = *databases.PathOf(Db::kHoursSummary);
-    databases.Close(Db::kHoursSummary);
     const store::Handle elsewhere = store.Open(1, path, 0, 0, 0, 0, 3);
     ASSERT_NE(elsewhere, 0);
 
@@ -277,7 +279,9 @@ TEST_F(HoursSummaryTest, AScratchDatabaseHeldOpenElsewhereStillGivesTheFreshFigu
 
     ASSERT_TRUE(summary.Build({}));
     EXPECT_EQ(view.Column(kSummaryTotalHours), (std::vector<std::string>{"1.50", "2.00"}));
-    EXPECT_EQ(store.RecordCount(databases.handle(Db::kHoursSummary)), 2);
+    const store::Handle rebuilt = store.Open(1, path, 0, 0, 0, 0, 3);
+    EXPECT_EQ(store.RecordCount(rebuilt), 2);
+    store.Close(rebuilt);
 }
 
 TEST_F(HoursSummaryTest, AStoreFailureTellsThatNoRecordsetCanBeMade) {
