@@ -1,9 +1,9 @@
 #include "app/widgets/hours_summary_window.h"
 
 #include <QBarCategoryAxis>
-#include <QCoreApplication>
 #include <QBarSet>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "app/rules/formats.h"
@@ -28,6 +29,10 @@ namespace {
 // divided by kFiguresHeightDivisor.
 constexpr int kFiguresMarginTwips = 240;
 constexpr double kFiguresHeightDivisor = 1.32;
+
+// The total box under each grid column; the label "Totals" stands under the date.
+constexpr std::array<const char*, kSummaryColumnCount> kTotalBoxes = {
+    "", "lblTotals", "txtBillable", "txtNoCharge", "txtDoNotBill", "txtTotHours", "txtAmount", ""};
 
 // The summary grid: keys that move the current row choose the row they land on, as a click
 // does.
@@ -191,6 +196,8 @@ void HoursSummaryWindow::ShowRecordset(const SummaryRecordset& recordset) {
         const int width = static_cast<int>(TwipsToPixels(this, widths[c]) * scale);
         grid_->setColumnWidth(c, width);
         total += width;
+        // Each total stands under its column.
+        if (QWidget* box = ControlNamed(this, kTotalBoxes[c])) box->setFixedWidth(width);
     }
     grid_->setFixedWidth(total + grid_->verticalScrollBar()->sizeHint().width() +
                          2 * grid_->frameWidth());
@@ -221,6 +228,8 @@ void HoursSummaryWindow::ShowChart(const std::vector<DayFigures>& days) {
     chart->addSeries(series);
     auto* dates = new QBarCategoryAxis;
     dates->append(labels);
+    // Upright day labels stay whole however many days there are.
+    dates->setLabelsAngle(-90);
     chart->addAxis(dates, Qt::AlignBottom);
     series->attachAxis(dates);
     auto* hours = new QValueAxis;

@@ -29,7 +29,11 @@ void SortMarkHeader::SetMark(int column, const QPixmap& picture) {
 }
 
 void SortMarkHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    // The style's header drawing may leave the painter clipped to nothing: the picture is drawn
+    // on the painter as it was before.
+    painter->save();
     QHeaderView::paintSection(painter, rect, logicalIndex);
+    painter->restore();
     if (logicalIndex != column_ || picture_.isNull()) return;
     const QSize size = picture_.deviceIndependentSize().toSize();
     const QPoint at(rect.right() - size.width() - 3, rect.center().y() - size.height() / 2);
