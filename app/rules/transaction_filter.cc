@@ -1,5 +1,7 @@
 #include "app/rules/transaction_filter.h"
 
+#include "app/rules/error_report.h"
+
 namespace horavel::app {
 namespace {
 
@@ -32,8 +34,21 @@ std::string CapitalLetters(std::string text) {
 }
 
 TransactionFilter::TransactionFilter(TransactionFilterView& view, store::Databases& databases,
-                                     LookupService& lookups, ListFilter& applied)
-    : view_(view), databases_(databases), lookups_(lookups), applied_(applied) {}
+                                     LookupService& lookups, MessageService& messages,
+                                     ListFilter& applied)
+    : view_(view),
+      databases_(databases),
+      lookups_(lookups),
+      messages_(messages),
+      applied_(applied) {}
+
+void TransactionFilter::Guarded(const std::function<void()>& event) {
+    try {
+        event();
+    } catch (const std::exception& e) {
+        ReportError(messages_, e);
+    }
+}
 
 std::string& TransactionFilter::Editing(FilterBox box) {
     switch (box) {
@@ -78,6 +93,10 @@ std::string TransactionFilter::ShownName(FilterBox box, const std::string& code)
 }
 
 void TransactionFilter::Load() {
+    Guarded([this] { LoadBoxes(); });
+}
+
+void TransactionFilter::LoadBoxes() {
     editing_ = applied_;
     const store::OptionSettings& options = databases_.options();
     const std::string terms[] = {options.Customer_Label(), options.Project_Label(),
@@ -116,16 +135,18 @@ void TransactionFilter::GotFocus(FilterBox box) {
 }
 
 void TransactionFilter::EnterPressed(FilterBox box) {
-    if (Check(box)) {
-        view_.FocusNext();
-    } else {
-        view_.Focus(Controls(box).box);
-        view_.SelectAll(Controls(box).box);
-    }
+    Guarded([&] {
+        if (Check(box)) {
+            view_.FocusNext();
+        } else {
+            view_.Focus(Controls(box).box);
+            view_.SelectAll(Controls(box).box);
+        }
+    });
 }
 
 void TransactionFilter::LostFocus(FilterBox box) {
-    Check(box);
+    Guarded([&] { Check(box); });
 }
 
 bool TransactionFilter::Check(FilterBox box) {
@@ -218,54 +239,58 @@ void TransactionFilter::CheckCode(FilterBox box) {
 }
 
 void TransactionFilter::LookupRequested(FilterBox box, bool fromKey) {
-    if (box == FilterBox::kProject && editing_.customer.empty()) return;
-    const BoxControls& c = Controls(box);
-    const store::OptionSettings& options = databases_.options();
-    LookupRequest request;
-    request.title = box == FilterBox::kCustomer  ? options.Customer_Label()
-                    : box == FilterBox::kProject ? options.Project_Label()
-                                                 : options.Activity_Label();
-    request.startText = fromKey ? view_.Text(c.box) : std::string();
-    request.calledFromFilter = true;
-    request.projectCustomer = editing_.customer;
-    // The chosen code is checked against the value the box held before the lookup.
-    Previous(box) = Editing(box);
-    const LookupResult result = lookups_.ShowLookup(request);
-    if (!result.cancelled && !result.chosen.empty()) Editing(box) = result.chosen;
-    view_.SetText(c.box, Editing(box));
-    Check(box);
-    if (result.cancelled) {
-        focusMarker_ = box;
-        view_.SelectAll(c.box);
-        return;
-    }
-    switch (box) {
-        case FilterBox::kCustomer:
-            view_.Focus("txtProject");
-            break;
-        case FilterBox::kProject:
-            view_.Focus("txtActivity");
-            break;
-        case FilterBox::kActivity:
-            view_.Focus("cmdOK");
-            break;
-    }
+    Guarded([&] {
+        if (box == FilterBox::kProject && editing_.customer.empty()) return;
+        const BoxControls& c = Controls(box);
+        const store::OptionSettings& options = databases_.options();
+        LookupRequest request;
+        request.title = box == FilterBox::kCustomer  ? options.Customer_Label()
+                        : box == FilterBox::kProject ? options.Project_Label()
+                                                     : options.Activity_Label();
+        request.startText = fromKey ? view_.Text(c.box) : std::string();
+        request.calledFromFilter = true;
+        request.projectCustomer = editing_.customer;
+        // The chosen code is checked against the value the box held before the lookup.
+        Previous(box) = Editing(box);
+        const LookupResult result = lookups_.ShowLookup(request);
+        if (!result.cancelled && !result.chosen.empty()) Editing(box) = result.chosen;
+        view_.SetText(c.box, Editing(box));
+        Check(box);
+        if (result.cancelled) {
+            focusMarker_ = box;
+            view_.SelectAll(c.box);
+            return;
+        }
+        switch (box) {
+            case FilterBox::kCustomer:
+                view_.Focus("txtProject");
+                break;
+            case FilterBox::kProject:
+                view_.Focus("txtActivity");
+                break;
+            case FilterBox::kActivity:
+                view_.Focus("cmdOK");
+                break;
+        }
+    });
 }
 
 void TransactionFilter::Ok() {
-    // A box typed into and left by a key that moves no focus (OK's access key) has not been
-    // checked yet: check it now, and stay when its code matched nothing.
-    for (FilterBox box : {FilterBox::kCustomer, FilterBox::kProject, FilterBox::kActivity}) {
-        const char* name = Controls(box).box;
-        if (view_.Text(name) == Editing(box)) continue;
-        if (!Check(box)) {
-            view_.Focus(name);
-            view_.SelectAll(name);
-            return;
+    Guarded([&] {
+        // A box typed into and left by a key that moves no focus (OK's access key) has not been
+        // checked yet: check it now, and stay when its code matched nothing.
+        for (FilterBox box : {FilterBox::kCustomer, FilterBox::kProject, FilterBox::kActivity}) {
+            const char* name = Controls(box).box;
+            if (view_.Text(name) == Editing(box)) continue;
+            if (!Check(box)) {
+                view_.Focus(name);
+                view_.SelectAll(name);
+                return;
+            }
         }
-    }
-    applied_ = editing_;
-    view_.Close();
+        applied_ = editing_;
+        view_.Close();
+    });
 }
 
 void TransactionFilter::Cancel() {
@@ -276,7 +301,7 @@ void TransactionFilter::Cancel() {
 void TransactionFilter::Clear() {
     cleared_ = true;
     applied_ = {};
-    Load();
+    Load();  // reports a failure itself
     view_.Focus("txtCustomer");
 }
 

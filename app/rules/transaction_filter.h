@@ -6,12 +6,14 @@
 // box. The window renders what these rules tell it through TransactionFilterView.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/rules/entry_list_fill.h"
 #include "app/rules/lookup_service.h"
+#include "app/rules/message_service.h"
 
 namespace horavel::app {
 
@@ -38,9 +40,10 @@ std::string CapitalLetters(std::string text);
 
 class TransactionFilter {
   public:
-    // `applied` is the entry list's filter: OK and Clear change it, nothing else does.
+    // `applied` is the entry list's filter: OK and Clear change it, nothing else does. A
+    // store failure ends the event that met it with the error, and the window stays.
     TransactionFilter(TransactionFilterView& view, store::Databases& databases,
-                      LookupService& lookups, ListFilter& applied);
+                      LookupService& lookups, MessageService& messages, ListFilter& applied);
 
     // Shows the applied filter in the boxes, with the company's terms in the captions.
     void Load();
@@ -69,6 +72,8 @@ class TransactionFilter {
     const ListFilter& editing() const { return editing_; }
 
   private:
+    void Guarded(const std::function<void()>& event);
+    void LoadBoxes();
     // Takes the box's text, checks it against its database and shows value and name; false
     // when it matched nothing and the previous value came back.
     bool Check(FilterBox box);
@@ -90,6 +95,7 @@ class TransactionFilter {
     TransactionFilterView& view_;
     store::Databases& databases_;
     LookupService& lookups_;
+    MessageService& messages_;
     ListFilter& applied_;
     ListFilter editing_;
     std::array<std::string, 3> previous_;

@@ -79,8 +79,9 @@ class TransactionFilterTest : public ::testing::Test {
     store::Databases databases{store, home.path()};
     FakeFilterView view;
     FakeLookups lookups;
+    ScriptedMessages messages;
     ListFilter applied;
-    TransactionFilter filter{view, databases, lookups, applied};
+    TransactionFilter filter{view, databases, lookups, messages, applied};
 };
 
 TEST(CapitalLettersTest, OnlyLettersAToZBecomeCapitals) {
@@ -293,6 +294,20 @@ TEST_F(TransactionFilterTest, FilterCodesMissingFromTheirDatabasesAreMarkedAndKe
     filter.Ok();
     EXPECT_EQ(applied.customer, "GONE");
     EXPECT_EQ(applied.activity, "NOPE");
+}
+
+TEST_F(TransactionFilterTest, AStoreFailureDuringACheckIsReportedAndTheWindowStays) {
+    filter.Load();
+    // The customers' handle goes away under the window: the store refuses the search.
+    store.Close(databases.handle(store::Db::kCustomers));
+    Type(FilterBox::kCustomer, "txtCustomer", "01BOLT");
+    filter.EnterPressed(FilterBox::kCustomer);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].text.rfind("Error ", 0), 0u) << messages.asked[0].text;
+    EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+    EXPECT_FALSE(view.closed);
+    filter.Cancel();
+    EXPECT_FALSE(filter.ListAgain());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ void ProgramWindows::ShowHoursSummary(const ListFilter& filter) {
 bool ProgramWindows::ShowTransactionFilter(ListFilter& filter) {
     if (databases_ == nullptr || !databases_->companyDatabasesOpen()) return false;
     TransactionFilterWindow window(QApplication::activeWindow());
-    TransactionFilter rules(window, *databases_, *this, filter);
+    TransactionFilter rules(window, *databases_, *this, messages_, filter);
     window.Bind(&rules);
     rules.Load();
     window.exec();
