@@ -24,19 +24,6 @@ void Add(Currency& total, Currency value) {
     total.ticks += value.ticks;
 }
 
-DayFigures FiguresOf(const std::string& billingStatus, Currency hours, Currency amount) {
-    DayFigures figures;
-    figures.amount = amount;
-    if (billingStatus == "1") {
-        figures.billable = hours;
-    } else if (billingStatus == "2") {
-        figures.noCharge = hours;
-    } else if (billingStatus == "3") {
-        figures.doNotBill = hours;
-    }
-    return figures;
-}
-
 // Whether an activity is an expense activity, remembered by number for the walk: entries
 // share few activities and the activities do not change while the summary builds.
 class ExpenseActivities {
@@ -98,7 +85,7 @@ std::map<int64_t, DayFigures> SumByDay(store::Databases& databases, const ListFi
             continue;
         }
         const DayFigures figures =
-            FiguresOf(text(kStatusField), currency(kHoursField), currency(kAmountField));
+            EntryFigures(text(kStatusField), currency(kHoursField), currency(kAmountField));
         const DateTime date = DayOf(std::get<DateTime>(fields.at(kDateField)));
         DayFigures& day = days[date.seconds];
         day.date = date;
@@ -120,9 +107,16 @@ DayFigures FromRecord(const store::HoursSummaryRecord& record) {
 
 }  // namespace
 
-DayFigures EntryFigures(const store::EntryRecord& entry) {
-    DayFigures figures = FiguresOf(entry.Billing_Status, entry.Hours, entry.Amount);
-    figures.date = entry.Date;
+DayFigures EntryFigures(const std::string& billingStatus, Currency hours, Currency amount) {
+    DayFigures figures;
+    figures.amount = amount;
+    if (billingStatus == "1") {
+        figures.billable = hours;
+    } else if (billingStatus == "2") {
+        figures.noCharge = hours;
+    } else if (billingStatus == "3") {
+        figures.doNotBill = hours;
+    }
     return figures;
 }
 

@@ -15,7 +15,8 @@ namespace horavel::app {
 // bill) and its amount. An entry of any other status cannot have been saved by this program;
 // its hours belong to no column, so it adds its amount alone and the hour columns keep to
 // the statuses they name.
-DayFigures EntryFigures(const store::EntryRecord& entry);
+DayFigures EntryFigures(const std::string& billingStatus, codec::Currency hours,
+                        codec::Currency amount);
 
 // The summary of the open company's entries. Expense entries are left out (an entry whose
 // activity is missing counts as time). The scratch database is dropped and rebuilt first; when

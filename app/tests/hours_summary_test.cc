@@ -176,14 +176,14 @@ TEST_F(HoursSummaryTest, NoEntriesShowNoRowsZeroTotalsAndNoSortMark) {
     EXPECT_TRUE(view.marks.empty());
 }
 
-TEST_F(HoursSummaryTest, BillingStatusDecidesTheColumnAndAnUnknownOneAddsItsAmountAlone) {
+TEST(EntryFiguresTest, BillingStatusDecidesTheColumnAndAnUnknownOneAddsItsAmountAlone) {
     struct Case {
         const char* status;
         int64_t billable, noCharge, doNotBill;
     } cases[] = {{"1", 20000, 0, 0}, {"2", 0, 20000, 0}, {"3", 0, 0, 20000},
                  {"4", 0, 0, 0},     {"", 0, 0, 0},      {"10", 0, 0, 0}};
     for (const Case& c : cases) {
-        const DayFigures f = EntryFigures(Timed(c.status, Day(3, 4), 200, 1575));
+        const DayFigures f = EntryFigures(c.status, {20000}, {157500});
         EXPECT_EQ(f.billable.ticks, c.billable) << c.status;
         EXPECT_EQ(f.noCharge.ticks, c.noCharge) << c.status;
         EXPECT_EQ(f.doNotBill.ticks, c.doNotBill) << c.status;
