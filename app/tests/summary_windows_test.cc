@@ -40,11 +40,12 @@ T* Find(QWidget* window, const char* name) {
 // does not hang.
 class WhenShown {
   public:
-    explicit WhenShown(std::function<void(QWidget*)> act) {
+    // `name`: the window to wait for, when another modal window is up already.
+    explicit WhenShown(std::function<void(QWidget*)> act, const char* name = nullptr) {
         timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this, act = std::move(act)] {
+        QObject::connect(&timer_, &QTimer::timeout, [this, name, act = std::move(act)] {
             auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (window == nullptr) return;
+            if (window == nullptr || (name != nullptr && window->objectName() != name)) return;
             timer_.stop();
             // A dialog may count as active while its parent is; access keys and the focus need
             // it to be the application's active window itself.
@@ -233,6 +234,23 @@ TEST_F(SummaryWindowsTest, TheFilterTypesCapitalsChecksTheCodeAndFiltersTheList)
         QTest::keyClick(customer, Qt::Key_Return);
         EXPECT_EQ(Find<QLabel>(w, "lblCustomerName")->text(), "Acme Tooling");
         EXPECT_TRUE(Find<QLineEdit>(w, "txtProject")->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(w, "txtProject"));
+
+        // F2 in the project box looks up the projects of the customer in the customer box.
+        int projectsOffered = -1;
+        WhenShown lookup(
+            [&](QWidget* l) {
+                projectsOffered = Find<QTableView>(l, "msgLookup")->model()->rowCount();
+                QTest::keyClick(l, Qt::Key_Escape);
+            },
+            "frmLookup");
+        QTest::keyClick(Find<QLineEdit>(w, "txtProject"), Qt::Key_F2);
+        ASSERT_TRUE(lookup.Done());
+        EXPECT_EQ(projectsOffered, 1);
+        EXPECT_EQ(Find<QLineEdit>(w, "txtProject")->text(), "");
+        // Back from the cancelled lookup, the focus returns to the project box.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }));
         EXPECT_EQ(QApplication::focusWidget(), Find<QLineEdit>(w, "txtProject"));
 
         // A code that is no activity goes back, and the focus stays.

@@ -109,7 +109,7 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(figures_);
 
     auto* totals = new QHBoxLayout;
-    totals->addWidget(NamedLabel("lblTotals", "Totals", this));
+    totals->addWidget(Caption("lblTotals", "Totals", this));
     for (const char* name :
          {"txtBillable", "txtNoCharge", "txtDoNotBill", "txtTotHours", "txtAmount"}) {
         auto* box = Named<QLineEdit>(name, this);
@@ -125,11 +125,11 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    QPushButton* ok = NamedButton("cmdOK", "&OK", this);
+    QPushButton* ok = Button("cmdOK", "&OK", this);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(ok);
-    QPushButton* help = NamedButton("cmdHelp", "Help", this);
+    QPushButton* help = Button("cmdHelp", "Help", this);
     // The Help button sends F1 to the window, which opens the help as the key does.
     connect(help, &QPushButton::clicked, this, [this] {
         QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
@@ -138,10 +138,10 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(help);
     layout->addLayout(buttons);
 
-    picUp_ = NamedLabel("picUp", {}, this);
+    picUp_ = Caption("picUp", {}, this);
     picUp_->setPixmap(SortPicture(true, palette().color(QPalette::ButtonText)));
     picUp_->hide();
-    picDown_ = NamedLabel("picDown", {}, this);
+    picDown_ = Caption("picDown", {}, this);
     picDown_->setPixmap(SortPicture(false, palette().color(QPalette::ButtonText)));
     picDown_->hide();
 

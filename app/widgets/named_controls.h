@@ -1,10 +1,11 @@
 #pragma once
-// Making the controls of a window: each carries its control name as its objectName, so that
-// the rules, the help and the tests find it by that name.
+// Controls made with their names: every control carries the name tests and help find it by.
 
 #include <QLabel>
 #include <QPushButton>
-#include <QWidget>
+#include <QStatusBar>
+#include <string>
+#include <string_view>
 
 namespace horavel::app {
 
@@ -15,17 +16,32 @@ W* Named(const char* name, QWidget* parent) {
     return w;
 }
 
-inline QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
+inline QLabel* Caption(const char* name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-inline QPushButton* NamedButton(const char* name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
+// A button that Enter does not press unless it has the focus.
+inline QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// StatusBar1 with its four sunken panels StatusBar1Panel1 to 4; the first one stretches.
+inline QStatusBar* StatusBar(QWidget* parent, const int (&minimumWidths)[4], QLabel* (&panels)[4]) {
+    auto* bar = new QStatusBar(parent);
+    bar->setObjectName("StatusBar1");
+    for (int i = 0; i < 4; ++i) {
+        panels[i] = Caption(("StatusBar1Panel" + std::to_string(i + 1)).c_str(), {}, bar);
+        panels[i]->setFrameShape(QFrame::StyledPanel);
+        panels[i]->setFrameShadow(QFrame::Sunken);
+        panels[i]->setMinimumWidth(minimumWidths[i]);
+        bar->addWidget(panels[i], i == 0 ? 1 : 0);
+    }
+    return bar;
 }
 
 // A length in twips on this widget's screen (1,440 twips to the logical inch).

@@ -59,20 +59,20 @@ TransactionFilterWindow::TransactionFilterWindow(QWidget* parent) : QDialog(pare
     grid->setHorizontalSpacing(8);
     int line = 0;
     for (const BoxRow& row : kRows) {
-        grid->addWidget(NamedLabel(row.caption, row.designCaption, this), line, 0);
+        grid->addWidget(Caption(row.caption, row.designCaption, this), line, 0);
         auto* box = Named<QLineEdit>(row.text, this);
         box->setValidator(new CapitalsValidator(box));
         box->setMaxLength(15);
         box->installEventFilter(this);
         grid->addWidget(box, line, 1);
-        QPushButton* lookup = NamedButton(row.lookup, "...", this);
+        QPushButton* lookup = Button(row.lookup, "...", this);
         lookup->setFixedWidth(28);
         lookup->setFocusPolicy(Qt::NoFocus);
         connect(lookup, &QPushButton::clicked, this, [this, which = row.box] {
             if (rules_ != nullptr) rules_->LookupRequested(which, false);
         });
         grid->addWidget(lookup, line, 2);
-        auto* name = NamedLabel(row.name, {}, this);
+        auto* name = Caption(row.name, {}, this);
         name->setMinimumWidth(TwipsToPixels(this, 3000));
         grid->addWidget(name, line, 3);
         ++line;
@@ -85,7 +85,7 @@ TransactionFilterWindow::TransactionFilterWindow(QWidget* parent) : QDialog(pare
     const std::pair<const char*, const char*> kButtons[] = {
         {"cmdOK", "&OK"}, {"cmdCancel", "&Cancel"}, {"cmdClear", "C&lear"}, {"cmdHelp", "Help"}};
     for (auto [name, text] : kButtons) {
-        QPushButton* button = NamedButton(name, text, this);
+        QPushButton* button = Button(name, text, this);
         buttons->addWidget(button);
         const std::string which = name;
         connect(button, &QPushButton::clicked, this, [this, which] {
