@@ -272,6 +272,12 @@ void EntryList::RunModal(const std::function<void()>& show) {
     show();
 }
 
+bool EntryList::CompanyOpen() const {
+    // With no company open (a synchronisation is needed) the summary and the filter have no
+    // databases to read.
+    return !frame_.flags().NeedsSync && databases_.companyDatabasesOpen();
+}
+
 void EntryList::ButtonClicked(std::string_view button) {
     Guarded([&] { Command(button); });
 }
@@ -284,11 +290,11 @@ void EntryList::Command(std::string_view button) {
     } else if (button == "cmdDel") {
         editor_->DeleteEntry();
     } else if (button == "cmdHrsSumm") {
-        if (!SaveQuestionAllowsLeaving()) return;
+        if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
         Load();
-        RunModal([&] { secondary_.ShowHoursSummary(); });
+        RunModal([&] { secondary_.ShowHoursSummary(filter_); });
     } else if (button == "cmdTransFilter") {
-        if (!SaveQuestionAllowsLeaving()) return;
+        if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
         Load();
         bool applied = false;
         RunModal([&] { applied = secondary_.ShowTransactionFilter(filter_); });

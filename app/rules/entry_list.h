@@ -57,6 +57,7 @@ class EntryList : public MainWindowEvents, private EntryListHost {
     // Asks the save question when there are unsaved changes; true when the user may leave
     // the entry (no changes, "No", or "Yes" and the save succeeded).
     bool SaveQuestionAllowsLeaving();
+    bool CompanyOpen() const;
     void ChangeCompany();
     void ShowCompany();
     void SortBy(int column);

@@ -21,13 +21,17 @@ class RecordingSecondaryWindows : public SecondaryWindows {
     std::optional<store::StoreError> failure;
     bool filterApplied = false;
     ListFilter filterToApply;
+    ListFilter summaryFilter;  // the filter the last summary was shown with
     void ShowConfiguration() override { Call("configure"); }
     void ShowSyncOptions() override { Call("sync options"); }
     void RunSynchronisation(const std::string& folder) override {
         Call("synchronise " + folder);
         if (onSync) onSync();
     }
-    void ShowHoursSummary() override { Call("hours summary"); }
+    void ShowHoursSummary(const ListFilter& filter) override {
+        Call("hours summary");
+        summaryFilter = filter;
+    }
     bool ShowTransactionFilter(ListFilter& filter) override {
         Call("filter");
         if (filterApplied) filter = filterToApply;

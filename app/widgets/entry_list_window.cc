@@ -81,20 +81,6 @@ class EntryGrid : public QTableView {
     }
 };
 
-// Sort pictures drawn once: a small filled triangle pointing up or down.
-QPixmap SortPicture(bool up, const QColor& colour) {
-    QPixmap picture(9, 6);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    const QPolygonF shape = up ? QPolygonF({QPointF(0, 6), QPointF(9, 6), QPointF(4.5, 0)})
-                               : QPolygonF({QPointF(0, 0), QPointF(9, 0), QPointF(4.5, 6)});
-    p.drawPolygon(shape);
-    return picture;
-}
-
 QDate DayOf(codec::DateTime date) {
     const auto c = date.ToCivil();
     return QDate(c.year, c.month, c.day);
