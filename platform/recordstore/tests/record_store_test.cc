@@ -249,7 +249,9 @@ TEST_F(RecordStoreTest, NumbersAndDatesSortByValue) {
         store_.GetField(h, 0, v);
         dates.push_back(std::get<DateTime>(v));
     }
-    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+    EXPECT_EQ(dates, (std::vector<DateTime>{DateTime::FromCivil(2023, 12, 31),
+                                            DateTime::FromCivil(2024, 1, 15),
+                                            DateTime::FromCivil(2024, 3, 1)}));
     store_.OrderByField(h, 1);
     std::vector<int64_t> amounts;
     for (store_.MoveFirst(h); !store_.AtEnd(h); store_.MoveNext(h)) {
