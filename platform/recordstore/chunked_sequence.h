@@ -135,14 +135,21 @@ class ChunkedSequence {
 
     size_t ChunkOf(size_t index) const {
         EnsureStarts();
+        // A walk asks for the chunk it asked for last, or the one after it.
+        for (size_t chunk = hint_; chunk < std::min(hint_ + 2, chunks_.size()); ++chunk) {
+            if (index >= starts_[chunk] && index - starts_[chunk] < chunks_[chunk].size())
+                return hint_ = chunk;
+        }
         const auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
-        return static_cast<size_t>(it - starts_.begin()) - 1;
+        hint_ = static_cast<size_t>(it - starts_.begin()) - 1;
+        return hint_;
     }
 
     std::vector<std::vector<uint32_t>> chunks_;
     size_t size_ = 0;
     mutable std::vector<size_t> starts_;
     mutable bool startsValid_ = false;
+    mutable size_t hint_ = 0;  // the chunk ChunkOf found last
 };
 
 }  // namespace horavel::store

@@ -11,6 +11,8 @@ namespace horavel::store {
 namespace {
 
 constexpr size_t kCachedOrders = 3;
+// The record's key: finds on it match whole and exactly.
+constexpr int32_t kKeyField = 0;
 // Finds on a field without an index scan the records; after this many, the field gets one.
 constexpr int kScansBeforeIndex = 1;
 
@@ -81,7 +83,18 @@ codec::Status RecordTable::SetTable(ByteView appInfo) {
     layout_ = FieldLayout(schema_);
     hasTable_ = true;
     unindexedFinds_.assign(schema_.fields.size(), 0);
+    keyIndex_.reset();
     return {};
+}
+
+void RecordTable::Prefetch(size_t position) const {
+    // Two steps ahead of a walk: the slot of a record further on, then the bytes of a
+    // record nearer, whose slot the step before brought in.
+    constexpr size_t kSlotsAhead = 16, kBytesAhead = 8;
+    if (position + kSlotsAhead < Count())
+        __builtin_prefetch(&slots_[current_->sequence.At(position + kSlotsAhead)]);
+    if (position + kBytesAhead < Count())
+        __builtin_prefetch(RecordBytes(current_->sequence.At(position + kBytesAhead)).data());
 }
 
 ByteView RecordTable::RecordBytes(uint32_t slot) const {
@@ -192,6 +205,7 @@ uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
             const auto slot = existing ? *existing : static_cast<uint32_t>(slots_.size());
             if (existing) {
                 RemoveFromOrders(slot, false);
+                IndexKey(slot, false);
             } else {
                 if (idsAscending_ && !slots_.empty() && commit.uniqueId <= slots_.back().uniqueId) {
                     [[maybe_unused]] auto ok = IndexIds();  // ids reused from below
@@ -212,11 +226,13 @@ uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
             arena_.insert(arena_.end(), commit.bytes.begin(), commit.bytes.end());
             header_.uniqueIdSeed = std::max(header_.uniqueIdSeed, commit.uniqueId + 1);
             InsertIntoOrders(slot, !existing);
+            IndexKey(slot, true);
             return slot;
         }
         case journal::kDelete: {
             const uint32_t slot = *SlotOfId(commit.uniqueId);
             RemoveFromOrders(slot, true);
+            IndexKey(slot, false);
             if (!idsAscending_)
                 ids_.erase(std::lower_bound(ids_.begin(), ids_.end(),
                                             std::make_pair(commit.uniqueId, 0u)));
@@ -305,10 +321,30 @@ void RecordTable::SetOrder(const std::vector<int32_t>& fields) {
 }
 
 size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
+    // While no record has been deleted, the file order is the slots in turn.
+    if (&order == &fileOrder_ && Count() == slots_.size()) return slot;
     const size_t position =
         order.sequence.LowerBound([&](uint32_t other) { return Less(order, other, slot); });
     assert(position < order.sequence.size() && order.sequence.At(position) == slot);
     return position;
+}
+
+void RecordTable::BuildKeyIndex() {
+    keyIndex_.emplace(Count(), slots_.size());
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        if (!slots_[slot].dead) IndexKey(slot, true);
+    }
+}
+
+void RecordTable::IndexKey(uint32_t slot, bool add) {
+    if (!keyIndex_) return;
+    const FieldBytes key = Field(slot, kKeyField);
+    if (!key.present) return;  // a damaged record: finds by scanning do not match it either
+    if (add) {
+        keyIndex_->Insert(slot, key.bytes);
+    } else {
+        keyIndex_->Remove(slot, key.bytes);
+    }
 }
 
 void RecordTable::InsertIntoOrders(uint32_t slot, bool fileOrderToo) {
@@ -335,16 +371,17 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     const FieldBytes keyField{true, keyBytes};
     // Field 0 is the record's key: it matches whole and exactly. Text in other fields
     // matches from its start, letters in either case.
-    const bool prefix = field != 0 && type == codec::kFieldString;
+    const bool prefix = field != kKeyField && type == codec::kFieldString;
+    // No text field holds a NUL byte, so a key with one matches nothing.
+    const bool matchable = type != codec::kFieldString ||
+                           std::find(keyBytes.begin(), keyBytes.end(), 0) == keyBytes.end();
     auto before = [&](uint32_t slot) {
         return prefix ? CompareFoldedPrefix(Field(slot, field), keyBytes) < 0
                       : CompareField(type, Field(slot, field), keyField) < 0;
     };
     auto matches = [&](uint32_t slot) {
-        const FieldBytes value = Field(slot, field);
-        if (prefix) return StartsWithFolded(value, keyBytes);
-        return value.present && value.bytes.size() == keyBytes.size() &&
-               std::equal(keyBytes.begin(), keyBytes.end(), value.bytes.begin());
+        if (prefix) return StartsWithFolded(Field(slot, field), keyBytes);
+        return matchable && layout_.Equals(RecordBytes(slot), field, keyBytes);
     };
     // On a miss the cursor stands on the last record before the key (see record_store.h).
     auto miss = [&](size_t lowerBound) {
@@ -355,6 +392,19 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
         const size_t at = current_->sequence.LowerBound(before);
         if (at < count && matches(current_->sequence.At(at))) return {true, at};
         return miss(at);
+    }
+
+    // Keys are found by their bytes once a find has scanned for one; a key that is not there
+    // still needs the key order, to tell where it would stand.
+    if (field == kKeyField && unindexedFinds_[field] >= kScansBeforeIndex) {
+        if (!keyIndex_ || keyIndex_->NeedsRebuild()) BuildKeyIndex();
+        std::optional<size_t> best;
+        keyIndex_->ForEachCandidate(keyBytes, [&](uint32_t slot) {
+            if (!matches(slot)) return;
+            const size_t position = Locate(*current_, slot);
+            if (!best || position < *best) best = position;
+        });
+        if (best) return {true, *best};
     }
 
     const bool indexed = std::any_of(sorted_.begin(), sorted_.end(), [&](const auto& order) {
@@ -416,6 +466,7 @@ void RecordTable::Adopt(Bytes file) {
     slots_ = std::move(slots);
     base_ = FileBuffer(file);
     arena_ = Bytes();
+    keyIndex_.reset();  // the slots were renumbered
     CheckInvariants(true);
 }
 
