@@ -283,6 +283,34 @@ TEST_F(RecordStoreTest, FindKeyOnTheKeyMatchesTheWholeFieldExactly) {
     store_.Close(h);
 }
 
+// Finds after the first go by the key's bytes: the answers follow every commit, and among
+// records sharing a key the first in the current order is found.
+TEST_F(RecordStoreTest, FindKeyFollowsEditsDeletesAndSharedKeys) {
+    MakeDatabase("Cust", kPeople,
+                 {Person("K1", "1", "a"), Person("K2", "2", "b"), Person("K3", "3", "c")});
+    const Handle h = OpenDb("Cust");
+    auto find = [&](const char* key) {
+        return store_.FindKey(h, 0, key) ? Text(h, 1) : std::string("missing");
+    };
+    EXPECT_EQ(find("K2"), "2");
+    EXPECT_EQ(find("K3"), "3");
+    ASSERT_TRUE(store_.FindKey(h, 0, "K2"));  // renamed K9
+    ASSERT_TRUE(store_.EditRecord(h));
+    ASSERT_TRUE(store_.SetField(h, 0, std::string("K9")));
+    ASSERT_TRUE(store_.UpdateRecord(h));
+    EXPECT_EQ(find("K2"), "missing");
+    EXPECT_EQ(find("K9"), "2");
+    ASSERT_TRUE(store_.FindKey(h, 0, "K1"));
+    ASSERT_TRUE(store_.DeleteRecord(h, 0));
+    EXPECT_EQ(find("K1"), "missing");
+    Add(h, Person("K3", "4", "a"));  // a second K3: later in the file, first by name
+    EXPECT_EQ(find("K3"), "3");
+    ASSERT_TRUE(store_.OrderBy(h, "2"));
+    EXPECT_EQ(find("K3"), "4");
+    EXPECT_EQ(find("K9"), "2");
+    store_.Close(h);
+}
+
 TEST_F(RecordStoreTest, FindKeyOnOtherTextFieldsMatchesTheBeginningInEitherCase) {
     MakeDatabase("Cust", kPeople,
                  {Person("K1", "", "Zed"), Person("K2", "", "Acme Ltd"), Person("K3", "", "acme")});
