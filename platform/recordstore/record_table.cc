@@ -258,37 +258,49 @@ bool RecordTable::Less(const Order& order, uint32_t a, uint32_t b, size_t fromFi
 }
 
 void RecordTable::Build(Order& order) const {
-    std::vector<uint32_t> slots;
-    slots.reserve(Count());
-    fileOrder_.sequence.ForEach([&](uint32_t slot) { slots.push_back(slot); });
-    if (!order.fields.empty()) {
-        // Sort by a 128-bit summary of the first field, then the first field whole, read once
-        // per record; only records equal in it compare their other fields.
-        struct Keyed {
-            uint64_t prefix;
-            uint64_t continued;
-            FieldBytes first;
-            uint32_t slot;
-        };
-        const int32_t first = order.fields.front();
-        const int32_t type = layout_.type(first);
-        std::vector<Keyed> keyed;
-        keyed.reserve(slots.size());
-        for (const uint32_t slot : slots) {
-            const FieldBytes field = Field(slot, first);
-            keyed.push_back(
-                {FieldPrefix(type, field), FieldPrefixContinued(type, field), field, slot});
-        }
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
-            if (x.prefix != y.prefix) return x.prefix < y.prefix;
-            if (x.continued != y.continued) return x.continued < y.continued;
+    assert(!order.fields.empty());  // the file order is kept, never built
+    // Sort by a 96-bit summary of the first field, read once per record, at sixteen bytes a
+    // record; then each run of records alike in it is put in order by their fields in full.
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t continued;
+        uint32_t slot;
+    };
+    const int32_t first = order.fields.front();
+    const int32_t type = layout_.type(first);
+    std::vector<Keyed> keyed;
+    keyed.reserve(Count());
+    fileOrder_.sequence.ForEach([&](uint32_t slot) {
+        const FieldBytes field = Field(slot, first);
+        keyed.push_back({FieldPrefix(type, field),
+                         static_cast<uint32_t>(FieldPrefixContinued(type, field) >> 32), slot});
+    });
+    auto alike = [](const Keyed& x, const Keyed& y) {
+        return x.prefix == y.prefix && x.continued == y.continued;
+    };
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        return x.continued < y.continued;
+    });
+    struct Whole {
+        FieldBytes first;
+        uint32_t slot;
+    };
+    std::vector<Whole> run;
+    for (size_t start = 0, end; start < keyed.size(); start = end) {
+        for (end = start + 1; end < keyed.size() && alike(keyed[start], keyed[end]);) ++end;
+        if (end - start < 2) continue;
+        run.clear();
+        for (size_t i = start; i < end; ++i)
+            run.push_back({Field(keyed[i].slot, first), keyed[i].slot});
+        std::sort(run.begin(), run.end(), [&](const Whole& x, const Whole& y) {
             const int c = CompareField(type, x.first, y.first);
             if (c != 0) return c < 0;
             return Less(order, x.slot, y.slot, 1);
         });
-        for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].slot;
+        for (size_t i = start; i < end; ++i) keyed[i].slot = run[i - start].slot;
     }
-    order.sequence.Assign(slots);
+    order.sequence.AssignFrom(keyed.size(), [&](size_t i) { return keyed[i].slot; });
 }
 
 RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
@@ -308,6 +320,8 @@ RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
             });
         sorted_.erase(victim);
     }
+    // Sorting by the key takes the place of finding keys by their bytes, and its memory.
+    if (fields.front() == kKeyField) keyIndex_.reset();
     auto order = std::make_unique<Order>();
     order->fields = fields;
     order->lastUse = ++useClock_;
@@ -460,7 +474,7 @@ void RecordTable::Adopt(Bytes file) {
         ++i;
     });
     auto map = [&](uint32_t slot) { return renumber[slot]; };
-    fileOrder_.sequence.Remap(map);
+    fileOrder_.sequence.AssignIdentity(Count());  // the slots now follow the file
     for (auto& order : sorted_) order->sequence.Remap(map);
     for (auto& [id, slot] : ids_) slot = renumber[slot];
     slots_ = std::move(slots);

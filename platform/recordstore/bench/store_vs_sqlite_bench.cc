@@ -1,7 +1,9 @@
 // The record store side by side with SQLite on the same data: the customers layout, 60,000
 // records added in shuffled key order. Prints one line per comparison, "name: ratio X", X
 // being the store's time over SQLite's (for open, over reading the file's bytes; for
-// peak_memory, the peak heap of an open database over its file size).
+// peak_memory, the peak heap of an open database over its file size). Commits are timed on
+// the wall clock, as their syncs wait for the disk; the comparisons that read memory only are
+// timed in processor time, which the other work of a shared machine disturbs far less.
 //
 // SQLite is set up as one would set it up for each job, not left at its defaults:
 // - The table is WITHOUT ROWID with the key as its primary key, so a find is one descent of
@@ -583,6 +585,7 @@ double PeakMemoryRatio() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using Clock = horavel::bench::RatioReporter::Clock;
     // Each pair: the store's benchmark and the peer's. commit_bulk compares the store's batched
     // load of commit_batched with SQLite's one transaction, so it has no store run of its own.
     const struct {
@@ -591,15 +594,17 @@ int main(int argc, char** argv) {
         void (*peer)(benchmark::State&);
         int iterations;
         const char* storeOf;
+        Clock clock;
     } pairs[] = {
-        {"commit_synced", CommitSyncedStore, CommitSyncedSqlite, 1, "commit_synced"},
-        {"commit_batched", CommitBatchedStore, CommitBatchedSqlite, 1, "commit_batched"},
-        {"commit_bulk", nullptr, CommitBulkSqlite, 1, "commit_batched"},
-        {"find", FindStore, FindSqlite, 2, "find"},
-        {"walk", WalkStore, WalkSqlite, 5, "walk"},
-        {"reorder", ReorderStore, ReorderSqlite, 3, "reorder"},
-        {"open", OpenStoreFindOne, OpenFloor, 20, "open"},
-        {"open_find", OpenFindStore, OpenFindSqlite, 20, "open_find"},
+        {"commit_synced", CommitSyncedStore, CommitSyncedSqlite, 1, "commit_synced", Clock::kReal},
+        {"commit_batched", CommitBatchedStore, CommitBatchedSqlite, 1, "commit_batched",
+         Clock::kReal},
+        {"commit_bulk", nullptr, CommitBulkSqlite, 1, "commit_batched", Clock::kReal},
+        {"find", FindStore, FindSqlite, 2, "find", Clock::kProcessor},
+        {"walk", WalkStore, WalkSqlite, 5, "walk", Clock::kProcessor},
+        {"reorder", ReorderStore, ReorderSqlite, 3, "reorder", Clock::kProcessor},
+        {"open", OpenStoreFindOne, OpenFloor, 200, "open", Clock::kProcessor},
+        {"open_find", OpenFindStore, OpenFindSqlite, 100, "open_find", Clock::kProcessor},
     };
     for (const auto& pair : pairs) {
         if (pair.store != nullptr)
@@ -615,7 +620,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& pair : pairs) {
         reporter.PrintRatio(pair.name, std::string(pair.storeOf) + "/store",
-                            std::string(pair.name) + "/peer");
+                            std::string(pair.name) + "/peer", pair.clock);
     }
     std::printf("peak_memory: ratio %.2f\n", PeakMemoryRatio());
     std::filesystem::remove_all(Shared().folder);
