@@ -15,8 +15,9 @@
 //   (the store holds the whole file in memory), `temp_store=MEMORY`, and an untimed warm-up
 //   that reads the table once, as the store reads its file at open.
 // - Sorting: ORDER BY name COLLATE NOCASE, name, key -- the store's text collation; the sort
-//   stays in memory. Each timed run sorts once on both sides; the store's open is outside
-//   the timing, as SQLite's connection and warm cache are.
+//   stays in memory. Each timed run sorts once on both sides (the store's from a copy it has
+//   never opened, so nothing sorted before is kept); the store's open is outside the timing,
+//   as SQLite's connection and warm cache are.
 // - Commits: WAL. synchronous=FULL for commit_synced (each commit on stable storage when it
 //   returns, like a synced handle); synchronous=NORMAL for commit_batched (each commit
 //   survives the process being killed, and is on stable storage after the checkpoint that
@@ -487,15 +488,20 @@ void ReorderStore(benchmark::State& state) {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
     RecordStruct record;
+    int copy = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Handle h = OpenStore("Customers");  // a fresh open: no order kept from before
+        // A copy the store has never opened, so that no order of it is kept from before.
+        const std::string name = "Reorder" + std::to_string(copy++);
+        std::filesystem::copy_file(StorePath("Customers") + ".pdb", StorePath(name) + ".pdb");
+        const Handle h = OpenStore(name);
         state.ResumeTiming();
         store.OrderBy(h, "2, 0, 1");
         for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) store.ReadRecord(h, record);
         benchmark::DoNotOptimize(record);
         state.PauseTiming();
         store.Close(h);
+        store.DeleteDatabase(StorePath(name), 0, 0);
         state.ResumeTiming();
     }
 }
