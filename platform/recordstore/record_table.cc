@@ -38,13 +38,16 @@ codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(FileBuffer file) {
     }
 
     const size_t count = contents.EntryCount();
-    table->slots_.reserve(count);
+    table->slots_.resize(count);
+    Slot* slot = table->slots_.data();
     uint32_t previous = 0;
+    bool ascending = true;
     contents.ForEachRecord([&](uint32_t offset, uint32_t length, uint8_t attributes, uint32_t id) {
-        table->slots_.push_back(Slot{offset, length, 0, 0, id, attributes});
-        table->idsAscending_ = table->idsAscending_ && id > previous;
+        *slot++ = Slot{offset, length, 0, 0, id, attributes};
+        ascending &= id > previous;
         previous = id;
     });
+    table->idsAscending_ = ascending;
     if (!table->idsAscending_) {
         if (auto ok = table->IndexIds(); !ok) return ok.error();
     }
