@@ -348,9 +348,13 @@ size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
 
 void RecordTable::BuildKeyIndex() {
     keyIndex_.emplace(Count(), slots_.size());
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        if (!slots_[slot].dead) IndexKey(slot, true);
-    }
+    keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()),
+                         [&](uint32_t slot) -> std::optional<ByteView> {
+                             if (slots_[slot].dead) return std::nullopt;
+                             const FieldBytes key = Field(slot, kKeyField);
+                             if (!key.present) return std::nullopt;
+                             return key.bytes;
+                         });
 }
 
 void RecordTable::IndexKey(uint32_t slot, bool add) {
