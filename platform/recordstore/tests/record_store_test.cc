@@ -58,6 +58,22 @@ TEST_F(RecordStoreTest, WholeRecordsKeepEveryTypeOfField) {
     store_.Close(again);
 }
 
+// A walk reads every record into one structure; whatever it held before is replaced.
+TEST_F(RecordStoreTest, ReadRecordReplacesWhateverTheStructureHeld) {
+    MakeDatabase("People", kPeople,
+                 {Person("K1", "1", "a long name that needs its own storage", 5),
+                  Person("K2", "2", "Bo", 7)});
+    const Handle h = OpenDb("People");
+    RecordStruct record{int32_t{9}, 2.5, std::string("left over"), Currency{1}, std::string("x")};
+    ASSERT_TRUE(store_.MoveFirst(h));
+    ASSERT_TRUE(store_.ReadRecord(h, record));
+    EXPECT_EQ(record, Person("K1", "1", "a long name that needs its own storage", 5));
+    ASSERT_TRUE(store_.MoveNext(h));
+    ASSERT_TRUE(store_.ReadRecord(h, record));
+    EXPECT_EQ(record, Person("K2", "2", "Bo", 7));
+    store_.Close(h);
+}
+
 // A handheld file with one String field "Key": records (attributes, unique id, key).
 void WriteHandheldFile(const std::string& path,
                        const std::vector<std::tuple<uint8_t, uint32_t, std::string>>& records) {
