@@ -571,13 +571,15 @@ void OpenFindSqlite(benchmark::State& state) {
     }
 }
 
-// Peak heap of an open database (opened, searched, walked in key order) over its file size.
+// Peak heap of an open database (opened, searched, walked in key order) over its file size:
+// a copy never opened before, so that its key order is sorted, not recalled.
 double PeakMemoryRatio() {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
+    std::filesystem::copy_file(StorePath("Customers") + ".pdb", StorePath("Peak") + ".pdb");
     const size_t before = liveBytes.load();
     peakBytes = before;
-    const Handle h = OpenStore("Customers");
+    const Handle h = OpenStore("Peak");
     for (int i = 0; i < 100; ++i) store.FindKey(h, 0, Shared().customers[Shared().lookups[i]].key);
     store.OrderByField(h, 0);
     RecordStruct record;
