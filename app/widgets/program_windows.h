@@ -4,6 +4,7 @@
 // databases.
 
 #include "app/rules/clock.h"
+#include "app/rules/lookup_kinds.h"
 #include "app/widgets/sync_windows.h"
 
 namespace horavel::app {
@@ -11,7 +12,7 @@ namespace horavel::app {
 class ProgramWindows final : public SyncWindows {
   public:
     ProgramWindows(MessageService& messages, const Clock& clock)
-        : SyncWindows(messages), clock_(clock) {}
+        : SyncWindows(messages), clock_(clock), lookupMessages_(messages) {}
 
     // The windows need the program's databases and flags, which exist only once the program
     // that holds this object does.
@@ -29,6 +30,9 @@ class ProgramWindows final : public SyncWindows {
     [[maybe_unused]] const Clock& clock_;
     [[maybe_unused]] store::Databases* databases_ = nullptr;
     [[maybe_unused]] bool* dialogOpen_ = nullptr;
+    // The lookup's look-up-by choice per kind outlives each lookup window.
+    MessageService& lookupMessages_;
+    RememberedLookupBy lookupBy_;
 };
 
 }  // namespace horavel::app
