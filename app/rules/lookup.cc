@@ -28,6 +28,12 @@ Lookup::Lookup(store::RecordStore& store, store::Handle handle, LookupKindSpec s
     request_.projectCustomer = std::string(TrimBlanks(request_.projectCustomer));
 }
 
+std::vector<std::string> Lookup::ChoiceCaptions() const {
+    std::vector<std::string> captions;
+    for (const auto& c : spec_.choices) captions.push_back(c.caption);
+    return captions;
+}
+
 void Lookup::Open() {
     view_.SetCaption(std::string(TrimBlanks(request_.title)) + " Lookup");
     view_.SetSearchText("");
@@ -241,9 +247,7 @@ void Lookup::LookupByApplied(int choice) {
 
 void Lookup::LookupByPrevious() {
     if (choice_ == 0) return;
-    std::vector<std::string> captions;
-    for (const auto& c : spec_.choices) captions.push_back(c.caption);
-    view_.SetChoices(captions, choice_ - 1);
+    view_.SetChoices(ChoiceCaptions(), choice_ - 1);
     LookupByApplied(choice_ - 1);
 }
 
