@@ -61,6 +61,14 @@ Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t c
     }
 }
 
+// Appends the text of a value held as T; false when the value holds another type.
+template <typename T, typename Append>
+bool AppendHeld(const FieldValue& value, Append append) {
+    const T* held = std::get_if<T>(&value);
+    if (held) append(*held);
+    return held != nullptr;
+}
+
 // Reads one field of the code's type into `value`; a text reuses the storage of a text there.
 Status DecodeFieldInto(ByteView bytes, size_t& pos, int32_t code, FieldValue& value) {
     auto assign = [&](auto read) -> Status {
@@ -191,38 +199,41 @@ Result<FieldValue> FieldFromText(std::string_view text, int32_t code, Flavour fl
     }
 }
 
-Result<std::string> FieldToText(const FieldValue& value, int32_t code, Flavour flavour) {
-    if (auto ok = CheckConvertible(code, flavour); !ok) return ok.error();
+Status AppendFieldText(const FieldValue& value, int32_t code, Flavour flavour, std::string& out) {
+    if (auto ok = CheckConvertible(code, flavour); !ok) return ok;
+    bool appended = false;
     switch (code) {
-        case kFieldCurrency: {
-            auto v = Expect<Currency>(value);
-            return v ? Result<std::string>(FormatCurrency(v.value())) : v.error();
-        }
-        case kFieldDate: {
-            auto v = Expect<DateTime>(value);
-            return v ? Result<std::string>(FormatDate(v.value())) : v.error();
-        }
-        case kFieldDouble: {
-            auto v = Expect<double>(value);
-            return v ? Result<std::string>(FormatDouble(v.value())) : v.error();
-        }
-        case kFieldInteger: {
-            auto v = Expect<int16_t>(value);
-            return v ? Result<std::string>(FormatInteger(v.value())) : v.error();
-        }
-        case kFieldLong: {
-            auto v = Expect<int32_t>(value);
-            return v ? Result<std::string>(FormatInteger(v.value())) : v.error();
-        }
+        case kFieldCurrency:
+            appended = AppendHeld<Currency>(value, [&](Currency v) { AppendCurrency(v, out); });
+            break;
+        case kFieldDate:
+            appended = AppendHeld<DateTime>(value, [&](DateTime v) { AppendDate(v, out); });
+            break;
+        case kFieldDouble:
+            appended = AppendHeld<double>(value, [&](double v) { out += FormatDouble(v); });
+            break;
+        case kFieldInteger:
+            appended = AppendHeld<int16_t>(value, [&](int16_t v) { out += FormatInteger(v); });
+            break;
+        case kFieldLong:
+            appended = AppendHeld<int32_t>(value, [&](int32_t v) { out += FormatInteger(v); });
+            break;
         case kFieldString:
-            return Expect<std::string>(value);
-        case kFieldBoolean: {
-            auto v = Expect<bool>(value);
-            return v ? Result<std::string>(v.value() ? "Y" : "N") : v.error();
-        }
+            appended = AppendHeld<std::string>(value, [&](const std::string& v) { out += v; });
+            break;
+        case kFieldBoolean:
+            appended = AppendHeld<bool>(value, [&](bool v) { out += v ? 'Y' : 'N'; });
+            break;
         default:
             return errors::UnknownFieldType();
     }
+    return appended ? Status::Ok() : Status(errors::TypeMismatch());
+}
+
+Result<std::string> FieldToText(const FieldValue& value, int32_t code, Flavour flavour) {
+    std::string text;
+    if (auto ok = AppendFieldText(value, code, flavour, text); !ok) return ok.error();
+    return text;
 }
 
 std::vector<std::string_view> SplitPvx(std::string_view text, std::string_view separator) {
@@ -257,18 +268,26 @@ Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& sche
     return EncodeRecord(values, schema, flavour);
 }
 
+Status AppendRecordText(ByteView record, const SchemaBlock& schema, Flavour flavour,
+                        std::string_view separator, std::vector<FieldValue>& fields,
+                        std::string& out) {
+    if (auto ok = DecodeRecordInto(record, schema, flavour, fields); !ok) return ok;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += separator;
+        if (auto ok = AppendFieldText(fields[i], schema.fields[i].type, flavour, out); !ok)
+            return ok;
+    }
+    return Status::Ok();
+}
+
 Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema, Flavour flavour,
                                      uint8_t delimiter) {
-    auto values = DecodeRecord(record, schema, flavour);
-    if (!values) return values.error();
-    const std::string separator = CharFromAnsiCode(delimiter);
+    std::vector<FieldValue> fields;
     std::string text;
-    for (size_t i = 0; i < values.value().size(); ++i) {
-        auto piece = FieldToText(values.value()[i], schema.fields[i].type, flavour);
-        if (!piece) return piece.error();
-        if (i > 0) text += separator;
-        text += piece.value();
-    }
+    if (auto ok =
+            AppendRecordText(record, schema, flavour, CharFromAnsiCode(delimiter), fields, text);
+        !ok)
+        return ok.error();
     return text;
 }
 

@@ -111,14 +111,26 @@ Result<T> ParseWhole(std::string_view text) {
     return static_cast<T>(*value);
 }
 
-std::string TwoDigits(int v) {
-    return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+// The text forms are appended to the caller's text: a record's text is built in one buffer.
+void AppendWhole(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
 }
 
-std::string FormatTime(const DateTime::Civil& c) {
+void AppendTwoDigits(std::string& out, int v) {
+    out += static_cast<char>('0' + v / 10);
+    out += static_cast<char>('0' + v % 10);
+}
+
+void AppendTime(std::string& out, const DateTime::Civil& c) {
     const int hour12 = c.hour % 12 == 0 ? 12 : c.hour % 12;
-    return std::to_string(hour12) + ":" + TwoDigits(c.minute) + ":" + TwoDigits(c.second) +
-           (c.hour < 12 ? " AM" : " PM");
+    AppendWhole(out, hour12);
+    out += ':';
+    AppendTwoDigits(out, c.minute);
+    out += ':';
+    AppendTwoDigits(out, c.second);
+    out += c.hour < 12 ? " AM" : " PM";
 }
 
 // A small cursor over date and time text.
@@ -217,27 +229,50 @@ std::string FormatDouble(double value) {
     return text;
 }
 
-std::string FormatCurrency(Currency value) {
+void AppendCurrency(Currency value, std::string& out) {
     const bool negative = value.ticks < 0;
     const uint64_t magnitude =
         negative ? 0 - static_cast<uint64_t>(value.ticks) : static_cast<uint64_t>(value.ticks);
-    std::string text = (negative ? "-" : "") + std::to_string(magnitude / Currency::kScale);
-    uint64_t fraction = magnitude % Currency::kScale;
+    if (negative) out += '-';
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits,
+                                     magnitude / static_cast<uint64_t>(Currency::kScale))
+                           .ptr);
+    uint64_t fraction = magnitude % static_cast<uint64_t>(Currency::kScale);
     if (fraction != 0) {
-        std::string digits = std::to_string(fraction + Currency::kScale).substr(1);
-        while (digits.back() == '0') digits.pop_back();
-        text += "." + digits;
+        int places = 4;
+        while (fraction % 10 == 0) fraction /= 10, --places;
+        char* end = digits + places;
+        for (char* p = end; p != digits; fraction /= 10)
+            *--p = static_cast<char>('0' + fraction % 10);
+        out += '.';
+        out.append(digits, end);
     }
+}
+
+std::string FormatCurrency(Currency value) {
+    std::string text;
+    AppendCurrency(value, text);
     return text;
 }
 
-std::string FormatDate(DateTime value) {
+void AppendDate(DateTime value, std::string& out) {
     const DateTime::Civil c = value.ToCivil();
-    const bool hasTime = c.hour != 0 || c.minute != 0 || c.second != 0;
-    if (value.seconds >= 0 && value.seconds < DateTime::kSecondsPerDay) return FormatTime(c);
-    std::string text =
-        std::to_string(c.month) + "/" + std::to_string(c.day) + "/" + std::to_string(c.year);
-    if (hasTime) text += " " + FormatTime(c);
+    if (value.seconds >= 0 && value.seconds < DateTime::kSecondsPerDay) return AppendTime(out, c);
+    AppendWhole(out, c.month);
+    out += '/';
+    AppendWhole(out, c.day);
+    out += '/';
+    AppendWhole(out, c.year);
+    if (c.hour != 0 || c.minute != 0 || c.second != 0) {
+        out += ' ';
+        AppendTime(out, c);
+    }
+}
+
+std::string FormatDate(DateTime value) {
+    std::string text;
+    AppendDate(value, text);
     return text;
 }
 

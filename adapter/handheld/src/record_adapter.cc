@@ -55,9 +55,14 @@ syncsuite::RecordDatabase& RecordAdapter::Database() {
     return *database_;
 }
 
-std::string RecordAdapter::ToText(const codec::Bytes& record) const {
+std::string RecordAdapter::ToText(const codec::Bytes& record) {
     if (!usesSchema_) return PlainStringsToPvx(record, plainFields_, gbytPvxDelimiter);
-    return Check(codec::RecordBytesToPvx(record, *schema_, flavour_, gbytPvxDelimiter));
+    std::string text;
+    text.reserve(lastTextSize_);
+    Check(codec::AppendRecordText(record, *schema_, flavour_,
+                                  codec::CharFromAnsiCode(gbytPvxDelimiter), fields_, text));
+    lastTextSize_ = text.size();
+    return text;
 }
 
 void RecordAdapter::Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema) {

@@ -169,15 +169,13 @@ std::string clsPalmDatabase::CurrentRecordText() {
     store_.ReadRecord(handle_, record_);
     const std::string separator = codec::CharFromAnsiCode(gbytPvxDelimiter);
     std::string text;
+    text.reserve(lastTextSize_);
     for (size_t i = 0; i < fieldTypes_.size() && i < record_.size(); ++i) {
         if (i > 0) text += separator;
         if (fieldTypes_[i] == 0) continue;  // Long and Double fields read as empty pieces
-        if (const auto* string = std::get_if<std::string>(&record_[i])) {
-            text += *string;
-        } else {
-            text += Check(codec::FieldToText(record_[i], fieldTypes_[i], codec::Flavour::kDesktop));
-        }
+        Check(codec::AppendFieldText(record_[i], fieldTypes_[i], codec::Flavour::kDesktop, text));
     }
+    lastTextSize_ = text.size();
     return text;
 }
 

@@ -56,6 +56,7 @@ class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public Adap
     std::string type_;
     std::vector<int32_t> fieldTypes_;  // per field: 5, 9, 7, or 0 for types carried as ""
     store::RecordStruct record_;       // the record last read
+    size_t lastTextSize_ = 0;          // its text's length: room reserved for the next one
 
     void CloseHandle();
     // Closes and deletes the database just created, when its table could not be made.

@@ -8,6 +8,10 @@
 namespace horavel::com {
 namespace {
 
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool IsHex(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
@@ -30,9 +34,7 @@ Variant CallMethod(const MemberInfo& member, ObjectBase& self, std::span<Variant
 
 std::string LowerCase(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : lower) c = FoldCase(c);
     return lower;
 }
 
@@ -51,8 +53,22 @@ std::string NormalizeClsid(std::string_view text) {
     return normalized;
 }
 
+size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
+    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(FoldCase(c))) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+}
+
+bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    }
+    return true;
+}
+
 const MemberInfo* ClassDescriptor::Find(std::string_view name) const {
-    auto found = index_.find(LowerCase(name));
+    auto found = index_.find(name);
     return found == index_.end() ? nullptr : &members_[found->second];
 }
 

@@ -39,6 +39,8 @@ Status DecodeRecordInto(ByteView record, const SchemaBlock& schema, Flavour flav
 // is 0, empty Date is 1899-12-30, Boolean "Y"/numeric-not-"0").
 Result<FieldValue> FieldFromText(std::string_view text, int32_t code, Flavour flavour);
 Result<std::string> FieldToText(const FieldValue& value, int32_t code, Flavour flavour);
+// The same text appended to `out`; nothing is appended when the value does not convert.
+Status AppendFieldText(const FieldValue& value, int32_t code, Flavour flavour, std::string& out);
 
 // Splits at every occurrence of the separator (a UTF-8 character), no limit.
 std::vector<std::string_view> SplitPvx(std::string_view text, std::string_view separator);
@@ -49,5 +51,11 @@ Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& sche
                                uint8_t delimiter);
 Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema, Flavour flavour,
                                      uint8_t delimiter);
+// The same text appended to `out`, for a caller that reads record after record: `fields` is
+// scratch whose texts keep their storage from one record to the next. On failure `out` may
+// hold part of the record.
+Status AppendRecordText(ByteView record, const SchemaBlock& schema, Flavour flavour,
+                        std::string_view separator, std::vector<FieldValue>& fields,
+                        std::string& out);
 
 }  // namespace horavel::codec

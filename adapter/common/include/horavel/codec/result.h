@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -49,23 +50,23 @@ class [[nodiscard]] Result {
     std::variant<T, Error> state_;
 };
 
-// Success or an error, for operations without a value.
+// Success or an error, for operations without a value. Success holds no error at all, so
+// checks on the per-record paths cost no more than a flag.
 class [[nodiscard]] Status {
   public:
     Status() = default;
-    Status(Error error) : error_(std::move(error)), failed_(true) {}
+    Status(Error error) : error_(std::move(error)) {}
     static Status Ok() { return {}; }
 
-    bool ok() const { return !failed_; }
+    bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
     const Error& error() const {
-        assert(failed_);
-        return error_;
+        assert(error_.has_value());
+        return *error_;
     }
 
   private:
-    Error error_;
-    bool failed_ = false;
+    std::optional<Error> error_;
 };
 
 }  // namespace horavel::codec

@@ -14,6 +14,9 @@ std::string FormatInteger(int64_t value);
 std::string FormatDouble(double value);      // up to 15 significant digits
 std::string FormatCurrency(Currency value);  // up to 4 decimals, trailing zeros dropped
 std::string FormatDate(DateTime value);      // "M/d/yyyy[ h:mm:ss AM]"; day 1899-12-30: time only
+// The same texts appended to `out`.
+void AppendCurrency(Currency value, std::string& out);
+void AppendDate(DateTime value, std::string& out);
 
 // Parsers fail with type mismatch (13) on text that is no number or date, and with overflow
 // (6) on a value the type cannot hold. Fractions round to the nearest, ties to even.

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "horavel/codec/field_types.h"
 #include "horavel/codec/schema.h"
@@ -50,7 +51,7 @@ class RecordAdapter : public AdapterState {
     // `plainFields` 0-terminated strings.
     int32_t OpenWith(bool usesSchema, int16_t plainFields);
     syncsuite::RecordDatabase& Database();
-    std::string ToText(const codec::Bytes& record) const;
+    std::string ToText(const codec::Bytes& record);
 
     std::string gstrCreator;
     std::string gstrType;
@@ -64,6 +65,9 @@ class RecordAdapter : public AdapterState {
     codec::Flavour flavour_;
     bool usesSchema_ = true;
     int16_t plainFields_ = 0;
+    // Scratch of ToText, kept so that record after record reuses the texts' storage.
+    std::vector<codec::FieldValue> fields_;
+    size_t lastTextSize_ = 0;
 
     // Keeps the database just opened or created, with its schema.
     void Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema);

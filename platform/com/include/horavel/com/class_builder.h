@@ -292,11 +292,10 @@ class ClassBuilder : public ClassDescriptor {
     }
 
     ClassBuilder& Add(MemberInfo member) {
-        const std::string key = LowerCase(member.name);
-        if (member.name.empty() || index_.count(key)) {
+        if (member.name.empty() || index_.contains(member.name)) {
             detail::ThrowDeclarationError(member.name, "duplicate or empty member name");
         }
-        index_.emplace(key, members_.size());
+        index_.emplace(member.name, members_.size());
         members_.push_back(std::move(member));
         return *this;
     }

@@ -17,6 +17,17 @@ namespace horavel::com {
 
 class ObjectBase;
 
+// Member names compare without regard to ASCII case; these let a table keyed by name be
+// searched with the caller's text as it is, with nothing allocated per lookup.
+struct CaseInsensitiveHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const noexcept;
+};
+struct CaseInsensitiveEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+
 struct ParamInfo {
     std::string name;
     VarType type = VarType::Variant;
@@ -70,7 +81,8 @@ class ClassDescriptor {
     std::string progid_;
     std::string clsid_;
     std::vector<MemberInfo> members_;
-    std::unordered_map<std::string, size_t> index_;  // lower-case name -> member
+    // name, in any case -> member
+    std::unordered_map<std::string, size_t, CaseInsensitiveHash, CaseInsensitiveEqual> index_;
     std::function<ObjectRef()> create_;
 };
 
