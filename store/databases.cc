@@ -146,9 +146,8 @@ bool Databases::AddGlobalOptions(const GlobalOptionsRecord& record) {
 }
 
 bool Databases::ReadEntry(EntryRecord& record) {
-    RecordStruct fields = EntryRecord{}.ToStruct();
-    if (!store_.ReadRecord(handle(Db::kEntries), fields)) return false;
-    record = EntryRecord::FromStruct(std::move(fields));
+    if (!store_.ReadRecord(handle(Db::kEntries), entryFields_)) return false;
+    record.TakeFields(entryFields_);
     return true;
 }
 

@@ -103,6 +103,7 @@ class Databases {
     bool companyDatabasesOpen_ = false;
     OptionSettings options_;
     EmployeeSettings employee_;
+    RecordStruct entryFields_;  // ReadEntry's scratch: its texts keep their storage
 };
 
 }  // namespace horavel::store

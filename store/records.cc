@@ -25,7 +25,8 @@ class FieldReader {
             throw StoreError(13, std::string(record_) + " record: field " +
                                      std::to_string(next_ + 1) + " has the wrong type");
         }
-        member = std::move(*value);
+        // Swapped, not moved: a structure read into again keeps the texts' storage.
+        std::swap(member, *value);
         ++next_;
     }
 
@@ -74,6 +75,12 @@ RecordStruct EntryRecord::ToStruct() const {
 
 EntryRecord EntryRecord::FromStruct(RecordStruct fields) {
     EntryRecord r;
+    r.TakeFields(fields);
+    return r;
+}
+
+void EntryRecord::TakeFields(RecordStruct& fields) {
+    EntryRecord& r = *this;
     FieldReader read(fields, "Entries", 19);
     read(r.Customer_Number);
     read(r.Project_Number);
@@ -94,7 +101,6 @@ EntryRecord EntryRecord::FromStruct(RecordStruct fields) {
     read(r.Exp_Markup_Percent);
     read(r.Exp_Markup_Amount);
     read(r.Description);
-    return r;
 }
 
 RecordStruct HoursSummaryRecord::ToStruct() const {

@@ -48,6 +48,9 @@ struct EntryRecord {
 
     RecordStruct ToStruct() const;
     static EntryRecord FromStruct(RecordStruct fields);
+    // Takes the members from a structure read from the store; the texts trade storage with
+    // `fields`, so that reading record after record into the same two allocates nothing.
+    void TakeFields(RecordStruct& fields);
     friend bool operator==(const EntryRecord&, const EntryRecord&) = default;
 };
 

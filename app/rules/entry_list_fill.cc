@@ -1,5 +1,6 @@
 #include "app/rules/entry_list_fill.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "app/rules/formats.h"
@@ -20,21 +21,23 @@ struct ActivityText {
     bool expense = false;
 };
 
-// Finds of one walk, remembered by key: the reference databases do not change during a fill,
-// and entries share few customers, projects and activities. Nothing when the key is missing.
+// Finds of one walk, remembered by the entry's own codes: the reference databases do not
+// change during a fill, and entries share few customers, projects and activities, so the
+// padded key is built only for a code not met before. Nothing when the key is missing.
 template <typename Value>
 class Lookup {
   public:
     Lookup(store::RecordStore& s, store::Handle h) : store_(s), handle_(h) {}
 
-    template <typename Read>
-    const std::optional<Value>& Find(const std::string& key, Read read) {
-        auto it = found_.find(key);
+    // `code` identifies the record within this walk; `key` builds the store's key for it.
+    template <typename Key, typename Read>
+    const std::optional<Value>& Find(const std::string& code, Key key, Read read) {
+        auto it = found_.find(code);
         if (it != found_.end()) return it->second;
-        store_.FindKey(handle_, 0, key);
+        store_.FindKey(handle_, 0, key());
         std::optional<Value> value;
         if (store_.LastStatus(handle_) == store::kStatusFound) value = read(store_, handle_);
-        return found_.emplace(key, std::move(value)).first->second;
+        return found_.emplace(code, std::move(value)).first->second;
     }
 
   private:
@@ -64,45 +67,56 @@ std::optional<Recordset> FillEntryList(store::Databases& databases, const ListFi
         Recordset list;
         list.captions =
             Captions(options.Customer_Label(), options.Project_Label(), options.Activity_Label());
+        list.rows.reserve(static_cast<size_t>(std::max(s.RecordCount(entries), 0)));
+        // Read into the same record each time, so its texts keep their storage.
+        store::EntryRecord entry;
+        std::string projectCode;  // customer and project: a project's code within the walk
         for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
-            store::EntryRecord entry;
             databases.ReadEntry(entry);
             if (!filter.Admits(entry)) continue;
 
             // A customer missing from the customers database is marked like a missing project
             // or activity rather than borrowing the name of whichever customer the search
             // landed on.
-            const auto& customer =
-                customers.Find(PadKey(entry.Customer_Number, store::kCustomerKeyWidth), text(3));
-            std::string projectText;
+            const auto& customer = customers.Find(
+                entry.Customer_Number,
+                [&] { return PadKey(entry.Customer_Number, store::kCustomerKeyWidth); }, text(3));
+            const std::optional<std::string>* project = nullptr;
             if (!entry.Project_Number.empty()) {
-                const auto& project =
-                    projects.Find(PadKey(entry.Customer_Number, store::kCustomerKeyWidth) +
-                                      PadKey(entry.Project_Number, store::kProjectKeyWidth),
-                                  text(4));
-                projectText = project ? *project : kInvalidText;
+                // The separator cannot occur in a code, so no two pairs give the same text.
+                projectCode.assign(entry.Customer_Number).append(1, '\0');
+                projectCode.append(entry.Project_Number);
+                project = &projects.Find(
+                    projectCode,
+                    [&] {
+                        return PadKey(entry.Customer_Number, store::kCustomerKeyWidth) +
+                               PadKey(entry.Project_Number, store::kProjectKeyWidth);
+                    },
+                    text(4));
             }
             // An activity that is not found makes a time entry, as the entry rules treat it.
             const auto& activity = activities.Find(
-                PadKey(entry.Activity_Number, store::kActivityKeyWidth),
+                entry.Activity_Number,
+                [&] { return PadKey(entry.Activity_Number, store::kActivityKeyWidth); },
                 [](store::RecordStore& rs, store::Handle h) {
                     return ActivityText{store::TextAt(rs, h, 3), store::TextAt(rs, h, 4) == "Y"};
                 });
             const bool expense = activity && activity->expense;
             const bool showRates = expense || showTimeRates;
 
-            Row row;
+            Row& row = list.rows.emplace_back();
             row[kUniqueIdHidden] = std::to_string(s.RecordId(entries));
             row[kDateHidden] = FormatSortableDate(entry.Date);
             row[kDateColumn] = FormatListDate(entry.Date);
             row[kCustomerColumn] = customer ? *customer : kInvalidText;
-            row[kProjectColumn] = projectText;
+            if (project) row[kProjectColumn] = *project ? **project : kInvalidText;
             row[kActivityColumn] = activity ? activity->description : kInvalidText;
             row[kKindColumn] = expense ? "E" : "T";
             row[kHoursColumn] = FormatFixed(entry.Hours, 2);
-            row[kRateColumn] = showRates ? FormatFixed(entry.Rate, 3) : "";
-            row[kAmountColumn] = showRates ? FormatFixed(entry.Amount, 2) : "";
-            list.rows.push_back(std::move(row));
+            if (showRates) {
+                row[kRateColumn] = FormatFixed(entry.Rate, 3);
+                row[kAmountColumn] = FormatFixed(entry.Amount, 2);
+            }
         }
         list.listed = static_cast<int>(list.rows.size());
         if (list.rows.empty()) list.rows.emplace_back();

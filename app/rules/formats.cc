@@ -8,38 +8,75 @@
 
 namespace horavel::app {
 
+namespace {
+
+// Writes `value` as exactly `width` digits ending at `end`, the leading ones zeros; returns
+// where the digits begin.
+char* PutDigits(char* end, uint64_t value, int width) {
+    for (int i = 0; i < width; ++i, value /= 10) *--end = static_cast<char>('0' + value % 10);
+    return end;
+}
+
+bool FourDigitYear(int year) {
+    return year >= 0 && year <= 9999;
+}
+
+}  // namespace
+
 std::string FormatListDate(codec::DateTime date) {
     const auto c = date.ToCivil();
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.month, c.day, c.year);
-    return text;
+    char text[24];
+    if (!FourDigitYear(c.year)) {  // no stored date has such a year; the general form
+        std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.month, c.day, c.year);
+        return text;
+    }
+    char* const end = text + 10;
+    char* p = PutDigits(end, static_cast<uint64_t>(c.year), 4);
+    *--p = '/';
+    p = PutDigits(p, static_cast<uint64_t>(c.day), 2);
+    *--p = '/';
+    PutDigits(p, static_cast<uint64_t>(c.month), 2);
+    return std::string(text, end);
 }
 
 std::string FormatSortableDate(codec::DateTime date) {
     const auto c = date.ToCivil();
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d%02d%02d", c.year, c.month, c.day);
-    return text;
+    char text[24];
+    if (!FourDigitYear(c.year)) {
+        std::snprintf(text, sizeof text, "%04d%02d%02d", c.year, c.month, c.day);
+        return text;
+    }
+    char* const end = text + 8;
+    char* p = PutDigits(end, static_cast<uint64_t>(c.day), 2);
+    p = PutDigits(p, static_cast<uint64_t>(c.month), 2);
+    PutDigits(p, static_cast<uint64_t>(c.year), 4);
+    return std::string(text, end);
 }
 
 std::string FormatFixed(codec::Currency value, int decimals) {
-    int64_t divisor = 1;
+    uint64_t divisor = 1;
     for (int i = decimals; i < 4; ++i) divisor *= 10;
     const bool negative = value.ticks < 0;
     // Work on the magnitude in unsigned arithmetic so that the smallest value rounds too.
-    uint64_t magnitude =
+    const uint64_t magnitude =
         negative ? 0 - static_cast<uint64_t>(value.ticks) : static_cast<uint64_t>(value.ticks);
-    const uint64_t d = static_cast<uint64_t>(divisor);
-    uint64_t scaled = magnitude / d + ((magnitude % d) * 2 >= d ? 1 : 0);
+    const uint64_t scaled = magnitude / divisor + ((magnitude % divisor) * 2 >= divisor ? 1 : 0);
     uint64_t unit = 1;
     for (int i = 0; i < decimals; ++i) unit *= 10;
-    std::string text = std::to_string(scaled / unit);
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
     if (decimals > 0) {
-        std::string fraction = std::to_string(scaled % unit);
-        text += "." + std::string(decimals - fraction.size(), '0') + fraction;
+        p = PutDigits(p, scaled % unit, decimals);
+        *--p = '.';
     }
-    if (negative && scaled != 0) text.insert(0, "-");
-    return text;
+    uint64_t whole = scaled / unit;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (negative && scaled != 0) *--p = '-';
+    return std::string(p, end);
 }
 
 std::string FormatEntryNumber(codec::Currency value, int decimals) {
