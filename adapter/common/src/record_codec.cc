@@ -199,8 +199,10 @@ Result<FieldValue> FieldFromText(std::string_view text, int32_t code, Flavour fl
     }
 }
 
-Status AppendFieldText(const FieldValue& value, int32_t code, Flavour flavour, std::string& out) {
-    if (auto ok = CheckConvertible(code, flavour); !ok) return ok;
+namespace {
+
+// AppendFieldText for a code already checked convertible in the flavour.
+Status AppendCheckedFieldText(const FieldValue& value, int32_t code, std::string& out) {
     bool appended = false;
     switch (code) {
         case kFieldCurrency:
@@ -228,6 +230,13 @@ Status AppendFieldText(const FieldValue& value, int32_t code, Flavour flavour, s
             return errors::UnknownFieldType();
     }
     return appended ? Status::Ok() : Status(errors::TypeMismatch());
+}
+
+}  // namespace
+
+Status AppendFieldText(const FieldValue& value, int32_t code, Flavour flavour, std::string& out) {
+    if (auto ok = CheckConvertible(code, flavour); !ok) return ok;
+    return AppendCheckedFieldText(value, code, out);
 }
 
 Result<std::string> FieldToText(const FieldValue& value, int32_t code, Flavour flavour) {
@@ -271,11 +280,11 @@ Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& sche
 Status AppendRecordText(ByteView record, const SchemaBlock& schema, Flavour flavour,
                         std::string_view separator, std::vector<FieldValue>& fields,
                         std::string& out) {
+    // Decoding checks that every field converts in the flavour.
     if (auto ok = DecodeRecordInto(record, schema, flavour, fields); !ok) return ok;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out += separator;
-        if (auto ok = AppendFieldText(fields[i], schema.fields[i].type, flavour, out); !ok)
-            return ok;
+        if (auto ok = AppendCheckedFieldText(fields[i], schema.fields[i].type, out); !ok) return ok;
     }
     return Status::Ok();
 }

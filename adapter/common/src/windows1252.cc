@@ -1,6 +1,8 @@
 #include "horavel/codec/windows1252.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace horavel::codec {
 namespace {
@@ -75,6 +77,13 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
 }
 
 bool IsAscii(std::string_view text) {
+    // Eight bytes at a time: texts are read and written with every record.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    for (; text.size() >= 8; text.remove_prefix(8)) {
+        uint64_t word;
+        std::memcpy(&word, text.data(), 8);
+        if ((word & kHighBits) != 0) return false;
+    }
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }

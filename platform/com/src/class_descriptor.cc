@@ -1,5 +1,6 @@
 #include "horavel/com/class_descriptor.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "horavel/com/class_builder.h"
@@ -54,13 +55,30 @@ std::string NormalizeClsid(std::string_view text) {
 }
 
 size_t CaseInsensitiveHash::operator()(std::string_view text) const noexcept {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a over the folded bytes
-    for (const char c : text) hash = (hash ^ static_cast<uint8_t>(FoldCase(c))) * 1099511628211ull;
+    // An ASCII letter differs from its other case only in bit 0x20: with that bit set in every
+    // byte, names that differ only in case hash alike. Eight bytes at a time.
+    constexpr uint64_t kCaseBits = 0x2020202020202020ull;
+    uint64_t hash = text.size();
+    auto mix = [&hash](uint64_t word) {
+        hash = (hash ^ (word | kCaseBits)) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    };
+    for (; text.size() >= 8; text.remove_prefix(8)) {
+        uint64_t word;
+        std::memcpy(&word, text.data(), 8);
+        mix(word);
+    }
+    if (!text.empty()) {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data(), text.size());
+        mix(word);
+    }
     return static_cast<size_t>(hash);
 }
 
 bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) const noexcept {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // callers mostly spell a name as it was declared
     for (size_t i = 0; i < a.size(); ++i) {
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     }
