@@ -146,6 +146,9 @@ bool Databases::AddGlobalOptions(const GlobalOptionsRecord& record) {
 }
 
 bool Databases::ReadEntry(EntryRecord& record) {
+    // A structure of the record's shape; taking the fields swaps members of the same types,
+    // so it keeps that shape.
+    if (entryFields_.empty()) entryFields_ = EntryRecord{}.ToStruct();
     if (!store_.ReadRecord(handle(Db::kEntries), entryFields_)) return false;
     record.TakeFields(entryFields_);
     return true;

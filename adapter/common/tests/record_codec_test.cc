@@ -72,6 +72,29 @@ TEST(RecordCodec, EveryTypeRoundTripsThroughTheText) {
               Join({"Y", "x"}));
 }
 
+TEST(RecordCodec, RecordAfterRecordThroughTheSameScratchGivesEachRecordsOwnText) {
+    // The long text first, so that a shorter one after it must not keep any of its bytes.
+    const SchemaBlock schema = Schema({{"S", 5}, {"C", 9}, {"T", 7}, {"S2", 5}});
+    const std::string texts[] = {
+        Join({"a text longer than any short string buffer", "12.25", "6/15/2009", "x"}),
+        Join({"b", "0", "1/2/2003 4:05:06 AM", ""}),
+        Join({"", "-0.0001", "12/31/2039", "Caf\xC3\xA9"}),
+    };
+    std::vector<FieldValue> scratch;
+    for (const std::string& text : texts) {
+        auto bytes = PvxToRecordBytes(text, schema, Flavour::kDesktop, 138);
+        ASSERT_TRUE(bytes.ok()) << text;
+        std::string out = "kept:";
+        ASSERT_TRUE(
+            AppendRecordText(bytes.value(), schema, Flavour::kDesktop, kSep, scratch, out).ok());
+        EXPECT_EQ(out, "kept:" + text);
+    }
+    std::string out;
+    EXPECT_EQ(
+        AppendRecordText(Hex({0x41}), schema, Flavour::kDesktop, kSep, scratch, out).error().number,
+        ErrorNumber(RecordBytesToPvx(Hex({0x41}), schema, Flavour::kDesktop, 138)));
+}
+
 TEST(RecordCodec, FewerPiecesThanFieldsFailAndSurplusPiecesAreIgnored) {
     const SchemaBlock schema = Schema({{"A", 5}, {"B", 5}, {"C", 3}});
     EXPECT_EQ(ErrorNumber(PvxToRecordBytes(Join({"a", "b"}), schema, Flavour::kDesktop, 138)),
