@@ -120,7 +120,7 @@ class SummaryWindowsTest : public ::testing::Test {
     testing::ScriptedMessages messages;
     testing::FixedClock clock;
     ProgramWindows windows{messages, clock};
-    Program program{store, folder, shell, messages, clock, windows, testing::ReadOnlyEditors()};
+    Program program{store, folder, shell, messages, clock, windows, EntryRulesEditors()};
 };
 
 // The chart's stacked bars, per day: the sum of the three sets.
