@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/rules/entry_rules.h"
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
 #include "app/widgets/hours_summary_window.h"
