@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/rules/recordset.h"
 #include "store/databases.h"
@@ -15,6 +16,17 @@ struct ListFilter {
     std::string customer;
     std::string project;
     std::string activity;
+
+    // Whether the entry is one of those the filter lets through.
+    bool Admits(std::string_view entryCustomer, std::string_view entryProject,
+                std::string_view entryActivity) const {
+        return (customer.empty() || customer == entryCustomer) &&
+               (project.empty() || project == entryProject) &&
+               (activity.empty() || activity == entryActivity);
+    }
+    bool Admits(const store::EntryRecord& entry) const {
+        return Admits(entry.Customer_Number, entry.Project_Number, entry.Activity_Number);
+    }
 };
 
 inline constexpr const char* kInvalidText = "*** invalid ***";

@@ -77,8 +77,7 @@ class SyncEndToEndTest : public ::testing::Test {
     testing::ScriptedMessages messages;
     testing::FixedClock clock;
     SyncWindows secondary{messages};
-    Program program{
-        store, data.string(), shell, messages, clock, secondary, testing::ReadOnlyEditors()};
+    Program program{store, data.string(), shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 TEST_F(SyncEndToEndTest, SyncFillsUploadsAndRespectsEachCompanysOption) {

@@ -3,14 +3,29 @@
 #include <QApplication>
 
 #include "app/rules/lookup.h"
+#include "app/widgets/hours_summary_window.h"
 #include "app/widgets/lookup_window.h"
+#include "app/widgets/transaction_filter_window.h"
 
 namespace horavel::app {
 
-void ProgramWindows::ShowHoursSummary() {}
+void ProgramWindows::ShowHoursSummary(const ListFilter& filter) {
+    if (databases_ == nullptr || !databases_->companyDatabasesOpen()) return;
+    HoursSummaryWindow window(QApplication::activeWindow());
+    HoursSummary rules(window, *databases_, messages_);
+    window.Bind(&rules);
+    if (!rules.Build(filter)) return;
+    window.exec();
+}
 
-bool ProgramWindows::ShowTransactionFilter(ListFilter&) {
-    return false;
+bool ProgramWindows::ShowTransactionFilter(ListFilter& filter) {
+    if (databases_ == nullptr || !databases_->companyDatabasesOpen()) return false;
+    TransactionFilterWindow window(QApplication::activeWindow());
+    TransactionFilter rules(window, *databases_, *this, messages_, filter);
+    window.Bind(&rules);
+    rules.Load();
+    window.exec();
+    return rules.ListAgain();
 }
 
 LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
@@ -18,9 +33,8 @@ LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
     const LookupKindSpec spec = LookupKindFor(request.title, databases_->options());
     const store::Handle handle = spec.database ? databases_->handle(*spec.database) : 0;
     if (spec.database && handle == 0) {
-        lookupMessages_.Tell(
-            "The " + request.title + " list cannot be shown: its database is not open.",
-            app::Icon::kExclamation);
+        messages_.Tell("The " + request.title + " list cannot be shown: its database is not open.",
+                       app::Icon::kExclamation);
         return {};
     }
     // The flag stays set while the window is up and is cleared however it closes.
@@ -33,7 +47,7 @@ LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
             if (flag) *flag = false;
         }
     } shown(dialogOpen_);
-    LookupWindow window(lookupMessages_, QApplication::activeWindow());
+    LookupWindow window(messages_, QApplication::activeWindow());
     Lookup lookup(databases_->store(), handle, spec, request,
                   {databases_->employee().number, databases_->currentCompany(), clock_.Today()},
                   lookupBy_, window);
@@ -41,8 +55,8 @@ LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
     try {
         lookup.Open();
     } catch (const store::StoreError& e) {
-        lookupMessages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(),
-                             app::Icon::kCritical);
+        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(),
+                       app::Icon::kCritical);
         return {};
     }
     window.exec();

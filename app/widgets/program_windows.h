@@ -12,7 +12,7 @@ namespace horavel::app {
 class ProgramWindows final : public SyncWindows {
   public:
     ProgramWindows(MessageService& messages, const Clock& clock)
-        : SyncWindows(messages), clock_(clock), lookupMessages_(messages) {}
+        : SyncWindows(messages), clock_(clock), messages_(messages) {}
 
     // The windows need the program's databases and flags, which exist only once the program
     // that holds this object does.
@@ -22,16 +22,16 @@ class ProgramWindows final : public SyncWindows {
         dialogOpen_ = &dialogOpen;
     }
 
-    void ShowHoursSummary() override;
+    void ShowHoursSummary(const ListFilter& filter) override;
     bool ShowTransactionFilter(ListFilter& filter) override;
     LookupResult ShowLookup(const LookupRequest& request) override;
 
   private:
-    [[maybe_unused]] const Clock& clock_;
-    [[maybe_unused]] store::Databases* databases_ = nullptr;
-    [[maybe_unused]] bool* dialogOpen_ = nullptr;
+    const Clock& clock_;
+    store::Databases* databases_ = nullptr;
+    bool* dialogOpen_ = nullptr;
+    MessageService& messages_;
     // The lookup's look-up-by choice per kind outlives each lookup window.
-    MessageService& lookupMessages_;
     RememberedLookupBy lookupBy_;
 };
 
