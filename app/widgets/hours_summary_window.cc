@@ -230,6 +230,7 @@ void HoursSummaryWindow::ShowChart(const std::vector<DayFigures>& days) {
     dates->append(labels);
     // Upright day labels stay whole however many days there are.
     dates->setLabelsAngle(-90);
+    dates->setTruncateLabels(false);
     chart->addAxis(dates, Qt::AlignBottom);
     series->attachAxis(dates);
     auto* hours = new QValueAxis;

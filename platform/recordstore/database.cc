@@ -200,10 +200,12 @@ codec::Result<uint32_t> Database::Commit(const JournalCommit& commit) {
     if (auto ok = table_->Check(commit); !ok) return ok.error();
     if (auto ok = journal_.Append(commit, synced_); !ok) return ok.error();
     const uint32_t slot = table_->Apply(commit);
-    // Fold once the journal outgrows the file, so replay stays short and the journal small;
-    // a failed fold leaves the commits in the journal and is tried again later.
-    constexpr size_t kFoldFloor = 1u << 20;
-    if (journal_.used() > std::max(kFoldFloor, table_->FileSize())) (void)Fold();
+    // Fold once the journal holds twice the file, so replay stays short and the journal
+    // small while a bulk load of a new database folds once, at Close, rather than at every
+    // doubling (each fold rewrites and syncs the whole file). A failed fold leaves the
+    // commits in the journal and is tried again later.
+    constexpr size_t kFoldFloor = 8u << 20;
+    if (journal_.used() > std::max(kFoldFloor, 2 * table_->FileSize())) (void)Fold();
     return slot;
 }
 
