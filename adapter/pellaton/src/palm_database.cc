@@ -167,13 +167,21 @@ void clsPalmDatabase::Opened() {
 std::string clsPalmDatabase::CurrentRecordText() {
     // The buffer is kept between records, so its strings' storage is reused.
     store_.ReadRecord(handle_, record_);
-    const std::string separator = codec::CharFromAnsiCode(gbytPvxDelimiter);
+    if (separatorCode_ != gbytPvxDelimiter || separator_.empty()) {
+        separator_ = codec::CharFromAnsiCode(gbytPvxDelimiter);
+        separatorCode_ = gbytPvxDelimiter;
+    }
     std::string text;
     text.reserve(lastTextSize_);
     for (size_t i = 0; i < fieldTypes_.size() && i < record_.size(); ++i) {
-        if (i > 0) text += separator;
+        if (i > 0) text += separator_;
         if (fieldTypes_[i] == 0) continue;  // Long and Double fields read as empty pieces
-        Check(codec::AppendFieldText(record_[i], fieldTypes_[i], codec::Flavour::kDesktop, text));
+        if (const auto* string = std::get_if<std::string>(&record_[i])) {
+            text += *string;
+        } else {
+            Check(
+                codec::AppendFieldText(record_[i], fieldTypes_[i], codec::Flavour::kDesktop, text));
+        }
     }
     lastTextSize_ = text.size();
     return text;

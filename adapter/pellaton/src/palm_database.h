@@ -56,7 +56,11 @@ class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public Adap
     std::string type_;
     std::vector<int32_t> fieldTypes_;  // per field: 5, 9, 7, or 0 for types carried as ""
     store::RecordStruct record_;       // the record last read
-    size_t lastTextSize_ = 0;          // its text's length: room reserved for the next one
+    // Room reserved for a record's text: the length of the last one.
+    size_t lastTextSize_ = 0;
+    // The character of code separatorCode_ that joins a record's pieces.
+    std::string separator_;
+    uint8_t separatorCode_ = 0;
 
     void CloseHandle();
     // Closes and deletes the database just created, when its table could not be made.
