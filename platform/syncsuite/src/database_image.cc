@@ -40,7 +40,8 @@ Result<DatabaseImage> DecodeImage(std::shared_ptr<const codec::Bytes> file, Data
                                       entry.resourceId, entry.data});
     }
     image.buffers.push_back(std::move(file));
-    std::sort(keys.begin(), keys.end());
+    // Records usually lie in unique id order already; sorting is only needed otherwise.
+    if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
     if (const auto twice = std::adjacent_find(keys.begin(), keys.end()); twice != keys.end()) {
         return Damaged(fileName, resources
                                      ? "two resources share a type and id"
