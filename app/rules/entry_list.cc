@@ -245,6 +245,16 @@ void EntryList::MenuChosen(std::string_view menu) {
         RunModal(&SecondaryWindows::ShowSyncOptions);
     } else if (menu == "mnuDeleteDatabases") {
         frame_.DeleteDatabases();
+    } else if (menu == "mnuRestoreEntries") {
+        if (!SaveQuestionAllowsLeaving()) return;
+        frame_.flags().DialogOpen = true;
+        const bool restored = secondary_.ShowRestoreEntries();
+        frame_.flags().DialogOpen = false;
+        if (restored) Load();
+    } else if (menu == "mnuExportEntries") {
+        // The entry being edited goes into the file only once it is saved.
+        if (!SaveQuestionAllowsLeaving()) return;
+        RunModal(&SecondaryWindows::ShowExportEntries);
     }
 }
 

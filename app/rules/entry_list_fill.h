@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/rules/entry_names.h"
 #include "app/rules/recordset.h"
 #include "store/databases.h"
 
@@ -16,8 +17,6 @@ struct ListFilter {
     std::string project;
     std::string activity;
 };
-
-inline constexpr const char* kInvalidText = "*** invalid ***";
 
 // Rate and amount of a time entry are shown only to an employee who sees billing (rate
 // display other than "1") in a company that uses billing options.

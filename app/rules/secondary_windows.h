@@ -19,6 +19,10 @@ class SecondaryWindows : public LookupService {
     virtual void ShowHoursSummary() = 0;
     // Lets the user change the filter; false when the filter window was cancelled.
     virtual bool ShowTransactionFilter(ListFilter& filter) = 0;
+    // Utilities > "Restore Entries...": true when entries were restored (the list reloads).
+    virtual bool ShowRestoreEntries() = 0;
+    // Utilities > "Export Entries...".
+    virtual void ShowExportEntries() = 0;
 };
 
 // Stands in until those windows are built: each command does nothing and changes nothing;
@@ -31,6 +35,8 @@ class AbsentSecondaryWindows : public SecondaryWindows {
     void RunSynchronisation(const std::string&) override {}
     void ShowHoursSummary() override {}
     bool ShowTransactionFilter(ListFilter&) override { return false; }
+    bool ShowRestoreEntries() override { return false; }
+    void ShowExportEntries() override {}
     LookupResult ShowLookup(const LookupRequest&) override { return {}; }
 };
 

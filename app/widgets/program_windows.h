@@ -11,7 +11,7 @@ namespace horavel::app {
 class ProgramWindows final : public SyncWindows {
   public:
     ProgramWindows(MessageService& messages, const Clock& clock)
-        : SyncWindows(messages), clock_(clock) {}
+        : SyncWindows(messages), messages_(messages), clock_(clock) {}
 
     // The windows need the program's databases and flags, which exist only once the program
     // that holds this object does.
@@ -24,8 +24,11 @@ class ProgramWindows final : public SyncWindows {
     void ShowHoursSummary() override;
     bool ShowTransactionFilter(ListFilter& filter) override;
     LookupResult ShowLookup(const LookupRequest& request) override;
+    bool ShowRestoreEntries() override;
+    void ShowExportEntries() override;
 
   private:
+    MessageService& messages_;
     [[maybe_unused]] const Clock& clock_;
     [[maybe_unused]] store::Databases* databases_ = nullptr;
     [[maybe_unused]] bool* dialogOpen_ = nullptr;

@@ -23,11 +23,19 @@ class SyncLauncherTest : public ::testing::Test {
     SyncLauncherTest() { testing::WriteCompanies(store, databases, {testing::Company("AAA", 1)}); }
 
     void Run(ProcessLauncher& with) {
-        SyncLauncher sync(databases, messages, with, flags, dialogOpen, [this] {
-            configureShown++;
-            flagsWhileConfiguring = flags.ConfigureAfterPathError;
-            dialogOpenWhileConfiguring = dialogOpen;
-        });
+        SyncLauncher sync(
+            databases, messages, with, flags, dialogOpen,
+            [this] {
+                configureShown++;
+                flagsWhileConfiguring = flags.ConfigureAfterPathError;
+                dialogOpenWhileConfiguring = dialogOpen;
+            },
+            [this](store::Databases&) {
+                keeper.runs++;
+                keeper.openHandlesWhenRun = store.OpenHandleCount();
+                launchesBeforeKeeping = launcher.runs;
+                return keeper.result;
+            });
         sync.RunSync();
     }
 
@@ -42,6 +50,8 @@ class SyncLauncherTest : public ::testing::Test {
     int configureShown = 0;
     bool flagsWhileConfiguring = false;
     bool dialogOpenWhileConfiguring = false;
+    testing::CountingKeeper keeper;
+    int launchesBeforeKeeping = -1;
 };
 
 TEST_F(SyncLauncherTest, ClientStartsFromHomeWithTheCommandLineAndTheDirectoryComesBack) {
@@ -67,6 +77,32 @@ TEST_F(SyncLauncherTest, ClientStartsFromHomeWithTheCommandLineAndTheDirectoryCo
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_FALSE(flags.ConfigureAfterPathError);
     EXPECT_EQ(testing::GlobalField(store, databases.dataFolder(), 1), "Y");
+    EXPECT_EQ(store.OpenHandleCount(), 0);
+    // The entries were kept once, with every database closed, before the client started.
+    EXPECT_EQ(keeper.runs, 1);
+    EXPECT_EQ(keeper.openHandlesWhenRun, 0);
+    EXPECT_EQ(launchesBeforeKeeping, 0);
+}
+
+TEST_F(SyncLauncherTest, EntriesThatCannotBeKeptStopTheLaunch) {
+    const std::string mas = masRoot / "mas90";
+    testing::MakeMasFolder(mas, MasKind::kMas90);
+    fs::create_directories(databases.dataFolder());
+    ASSERT_TRUE(
+        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
+            .ok());
+    keeper.result = codec::Error{61, "AAA", "Cannot write x.partial: No space left on device"};
+    const fs::path before = fs::current_path();
+
+    Run(launcher);
+
+    EXPECT_EQ(launcher.runs, 0);
+    EXPECT_EQ(messages.told,
+              (std::vector<Told>{{"Unable to keep a snapshot of the entries of company AAA "
+                                  "(Cannot write x.partial: No space left on device). Sync "
+                                  "unsuccessful.",
+                                  Icon::kExclamation}}));
+    EXPECT_EQ(fs::current_path(), before);
     EXPECT_EQ(store.OpenHandleCount(), 0);
 }
 

@@ -1,0 +1,34 @@
+#pragma once
+// frmExportEntries: the file to write in txtExportFile, cmdBrowse opening the file chooser,
+// and cmdExport, cmdCancel and cmdHelp. It renders and forwards; the rules decide.
+
+#include <QDialog>
+#include <functional>
+
+#include "app/rules/export_entries.h"
+
+class QLineEdit;
+
+namespace horavel::app {
+
+class ExportEntriesWindow : public QDialog {
+  public:
+    // Asks for a file to save to, starting at the given one; empty when cancelled.
+    using FileChooser = std::function<QString(QWidget* parent, const QString& initial)>;
+
+    ExportEntriesWindow(store::Databases& databases, MessageService& messages,
+                        const QString& initialFile, FileChooser chooser, QWidget* parent);
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    store::Databases& databases_;
+    MessageService& messages_;
+    QLineEdit* file_;
+};
+
+// The platform's save-file chooser, which leaves the question about replacing to the rules.
+QString ChooseExportFile(QWidget* parent, const QString& initial);
+
+}  // namespace horavel::app
