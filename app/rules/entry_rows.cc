@@ -28,7 +28,7 @@ EntryText EntryCaptions(const store::OptionSettings& options) {
             "Description"};
 }
 
-std::string BillingStatusText(const std::string& code) {
+std::string BillingStatusCaption(const std::string& code) {
     if (code == "1") return "Billable";
     if (code == "2") return "No Charge";
     if (code == "3") return "Do Not Bill";
@@ -47,7 +47,7 @@ EntryText EntryTexts(const store::EntryRecord& entry, const EntryNames& names, b
     text[kEntryActivity] = entry.Activity_Number;
     text[kEntryActivityName] = names.activity;
     text[kEntryKind] = names.expense ? "E" : "T";
-    text[kEntryBillingStatus] = BillingStatusText(entry.Billing_Status);
+    text[kEntryBillingStatus] = BillingStatusCaption(entry.Billing_Status);
     text[kEntryHours] = FormatFixed(entry.Hours, 2);
     text[kEntryRate] = showRates ? FormatFixed(entry.Rate, 3) : "";
     text[kEntryAmount] = showRates ? FormatFixed(entry.Amount, 2) : "";

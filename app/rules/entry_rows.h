@@ -33,7 +33,7 @@ using EntryText = std::vector<std::string>;  // kEntryFieldCount texts
 EntryText EntryCaptions(const store::OptionSettings& options);
 
 // "Billable", "No Charge", "Do Not Bill"; empty for no status; any other code as it stands.
-std::string BillingStatusText(const std::string& code);
+std::string BillingStatusCaption(const std::string& code);
 
 using DateFormat = std::string (*)(codec::DateTime);
 

@@ -26,7 +26,23 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         if (filterApplied) filter = filterToApply;
         return filterApplied;
     }
+    bool ShowRestoreEntries() override {
+        calls.push_back("restore entries");
+        dialogOpenAtCall.push_back(dialogOpen != nullptr && *dialogOpen);
+        return entriesRestored;
+    }
+    void ShowExportEntries() override {
+        calls.push_back("export entries");
+        dialogOpenAtCall.push_back(dialogOpen != nullptr && *dialogOpen);
+    }
+    LookupResult ShowLookup(const LookupRequest&) override {
+        calls.push_back("lookup");
+        return {};
+    }
     std::function<void()> onSync;
+    bool entriesRestored = false;
+    const bool* dialogOpen = nullptr;  // the program's flag, when a test wants it watched
+    std::vector<bool> dialogOpenAtCall;
 };
 
 class ProgramTest : public ::testing::Test {

@@ -9,25 +9,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "app/rules/entry_rows.h"
-#include "app/tests/support/test_application.h"
-#include "app/tests/support/test_support.h"
-#include "app/widgets/program_windows.h"
-#include "app/widgets/qt_shell.h"
+#include "app/tests/support/demo_end_to_end.h"
 #include "store/entry_snapshots.h"
 #include "store/options_record.h"
 
@@ -60,48 +54,20 @@ std::vector<EntryRecord> Sorted(std::vector<EntryRecord> entries) {
     return entries;
 }
 
-class SnapshotsEndToEndTest : public ::testing::Test {
+class SnapshotsEndToEndTest : public testing::DemoEndToEndTest {
   protected:
-    void SetUp() override {
-        testing::TestApplication();
-        const std::string layout = "PVXWIN32='" PVXWIN32_PATH "' COMHOST='" COMHOST_PATH
-                                   "' PELLATONLIB='" PELLATONLIB_PATH "' '" LAY_OUT_DEMO_SCRIPT
-                                   "' . '" +
-                                   demo.path() + "' --no-sync > /dev/null";
-        ASSERT_EQ(std::system(layout.c_str()), 0);
-        ::setenv("HORAVEL_HOME", data.c_str(), 1);
-        ::setenv("HORAVEL_COM_REGISTRY", (fs::path(demo.path()) / "com-registry.json").c_str(), 1);
-        secondary.Attach(program.databases(), program.flags().DialogOpen);
-    }
-
-    void PressSync() {
-        auto* sync = shell.window()->findChild<QPushButton*>("cmdSync");
-        ASSERT_NE(sync, nullptr);
-        QTest::mouseClick(sync, Qt::LeftButton);
-        ASSERT_TRUE(program.windowUp());
-    }
     void ChooseMenu(const char* name) {
         auto* action = shell.window()->findChild<QAction*>(name);
         ASSERT_NE(action, nullptr) << name;
         action->trigger();
     }
-    QString Panel1() { return shell.window()->findChild<QLabel*>("StatusBar1Panel1")->text(); }
     std::vector<EntryRecord> Stored() { return AllEntries(program.databases()); }
-
-    testing::TempFolder demo{"horavel-snapshots-e2e"};
-    fs::path data = fs::path(demo.path()) / "Time Entry";
-    store::RecordStore& store = store::RecordStore::Instance();
-    QtShell shell;
-    testing::ScriptedMessages messages;
-    testing::FixedClock clock;
-    ProgramWindows secondary{messages, clock};
-    Program program{
-        store, data.string(), shell, messages, clock, secondary, testing::ReadOnlyEditors()};
 };
 
 TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv) {
     ASSERT_TRUE(program.Startup());
     PressSync();  // the first synchronisation brings the reference data
+    ASSERT_TRUE(program.windowUp());
     ASSERT_EQ(program.databases().currentCompany(), "ABC");
 
     // Entries as a user types them: odd descriptions, an expense, and two alike.
@@ -122,6 +88,7 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
     options.fields[13] = "2";
     store::WriteOptions(program.databases(), options);
     PressSync();
+    ASSERT_TRUE(program.windowUp());
     EXPECT_EQ(Panel1(), "Found 0 records") << "the sync program erased ABC's entries";
     EXPECT_TRUE(Stored().empty());
     ASSERT_EQ(store::ListSnapshots(data.string(), "ABC").size(), 1u);

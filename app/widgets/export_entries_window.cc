@@ -3,12 +3,10 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/widgets/help_window.h"
 #include "sync/windows/window_parts.h"
 
 namespace horavel::app {
@@ -24,7 +22,7 @@ QString ChooseExportFile(QWidget* parent, const QString& initial) {
 ExportEntriesWindow::ExportEntriesWindow(store::Databases& databases, MessageService& messages,
                                          const QString& initialFile, FileChooser chooser,
                                          QWidget* parent)
-    : QDialog(parent), databases_(databases), messages_(messages) {
+    : HelpDialog(parent), databases_(databases), messages_(messages) {
     setObjectName("frmExportEntries");
     setWindowTitle("Export Entries");
     auto* label = new QLabel("&File", this);
@@ -64,14 +62,6 @@ ExportEntriesWindow::ExportEntriesWindow(store::Databases& databases, MessageSer
     buttons->addWidget(help);
     grid->addLayout(buttons, 1, 0, 1, 3);
     resize(560, 120);
-}
-
-void ExportEntriesWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        HelpWindow(objectName(), this).exec();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace horavel::app

@@ -2,25 +2,22 @@
 // frmExportEntries: the file to write in txtExportFile, cmdBrowse opening the file chooser,
 // and cmdExport, cmdCancel and cmdHelp. It renders and forwards; the rules decide.
 
-#include <QDialog>
 #include <functional>
 
 #include "app/rules/export_entries.h"
+#include "app/widgets/help_dialog.h"
 
 class QLineEdit;
 
 namespace horavel::app {
 
-class ExportEntriesWindow : public QDialog {
+class ExportEntriesWindow : public HelpDialog {
   public:
     // Asks for a file to save to, starting at the given one; empty when cancelled.
     using FileChooser = std::function<QString(QWidget* parent, const QString& initial)>;
 
     ExportEntriesWindow(store::Databases& databases, MessageService& messages,
                         const QString& initialFile, FileChooser chooser, QWidget* parent);
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     store::Databases& databases_;

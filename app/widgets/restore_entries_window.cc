@@ -2,14 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/widgets/help_window.h"
 #include "sync/windows/window_parts.h"
 
 namespace horavel::app {
@@ -18,7 +16,7 @@ using sync::windows::MakeButton;
 
 RestoreEntriesWindow::RestoreEntriesWindow(RestoreEntriesRules& rules, const std::string& company,
                                            QWidget* parent)
-    : QDialog(parent), rules_(rules) {
+    : HelpDialog(parent), rules_(rules) {
     setObjectName("frmRestoreEntries");
     setWindowTitle("Restore Entries");
     auto* label = new QLabel(
@@ -77,14 +75,6 @@ void RestoreEntriesWindow::ShowChoice(int choice) {
         }
     }
     grid_->resizeColumnsToContents();
-}
-
-void RestoreEntriesWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        HelpWindow(objectName(), this).exec();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace horavel::app

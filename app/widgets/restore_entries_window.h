@@ -3,24 +3,20 @@
 // entries in the read-only grid msgSnapshotEntries, and cmdRestore, cmdClose and cmdHelp.
 // It renders and forwards; the rules decide.
 
-#include <QDialog>
-
 #include "app/rules/restore_entries.h"
+#include "app/widgets/help_dialog.h"
 
 class QListWidget;
 class QTableWidget;
 
 namespace horavel::app {
 
-class RestoreEntriesWindow : public QDialog {
+class RestoreEntriesWindow : public HelpDialog {
   public:
     RestoreEntriesWindow(RestoreEntriesRules& rules, const std::string& company, QWidget* parent);
 
     // True once a restore added entries: the entry list must reload.
     bool restored() const { return restored_; }
-
-  protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void ShowChoice(int choice);

@@ -22,6 +22,17 @@ class SyncLauncherTest : public ::testing::Test {
   protected:
     SyncLauncherTest() { testing::WriteCompanies(store, databases, {testing::Company("AAA", 1)}); }
 
+    // A MAS 90 folder under masRoot and the settings file naming it.
+    std::string InstallMas90(const char* name, const char* home = "Home", bool withHome = true) {
+        const std::string mas = masRoot / name;
+        testing::MakeMasFolder(mas, MasKind::kMas90, home, withHome);
+        fs::create_directories(databases.dataFolder());
+        EXPECT_TRUE(
+            WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
+                .ok());
+        return mas;
+    }
+
     void Run(ProcessLauncher& with) {
         SyncLauncher sync(
             databases, messages, with, flags, dialogOpen,
@@ -85,12 +96,7 @@ TEST_F(SyncLauncherTest, ClientStartsFromHomeWithTheCommandLineAndTheDirectoryCo
 }
 
 TEST_F(SyncLauncherTest, EntriesThatCannotBeKeptStopTheLaunch) {
-    const std::string mas = masRoot / "mas90";
-    testing::MakeMasFolder(mas, MasKind::kMas90);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas90");
     keeper.result = codec::Error{61, "AAA", "Cannot write x.partial: No space left on device"};
     const fs::path before = fs::current_path();
 
@@ -135,12 +141,7 @@ TEST_F(SyncLauncherTest, EachFailureIsToldAndNothingIsLaunched) {
 }
 
 TEST_F(SyncLauncherTest, MasFolderWithoutHomeOpensTheConfigurationOnThePath) {
-    const std::string mas = masRoot / "mas200";
-    testing::MakeMasFolder(mas, MasKind::kMas90, "Home", /*withHome=*/false);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas200", "Home", /*withHome=*/false);
     const fs::path before = fs::current_path();
 
     Run(launcher);
@@ -156,12 +157,7 @@ TEST_F(SyncLauncherTest, MasFolderWithoutHomeOpensTheConfigurationOnThePath) {
 
 TEST_F(SyncLauncherTest, ClientThatCannotStartIsToldWithItsErrorNumber) {
     testing::EnsureCoreApplication();
-    const std::string mas = masRoot / "mas90";
-    testing::MakeMasFolder(mas, MasKind::kMas90);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas90");
     QtProcessLauncher real;
 
     Run(real);                                                      // no client in Home at all
@@ -174,12 +170,7 @@ TEST_F(SyncLauncherTest, ClientThatCannotStartIsToldWithItsErrorNumber) {
 }
 
 TEST_F(SyncLauncherTest, EntriesThatCannotBeCountedStopTheLaunch) {
-    const std::string mas = masRoot / "mas90";
-    testing::MakeMasFolder(mas, MasKind::kMas90);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas90");
     store.onCall = [](std::string_view op, const std::string&) {
         if (op == "RecordCount") throw store::StoreError(3049, "damaged");
     };
