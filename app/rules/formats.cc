@@ -1,7 +1,10 @@
 #include "app/rules/formats.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+
+#include "horavel/codec/text_forms.h"
 
 namespace horavel::app {
 
@@ -37,6 +40,44 @@ std::string FormatFixed(codec::Currency value, int decimals) {
     }
     if (negative && scaled != 0) text.insert(0, "-");
     return text;
+}
+
+std::string FormatEntryNumber(codec::Currency value, int decimals) {
+    std::string text = FormatFixed(value, decimals);
+    const size_t zero = text[0] == '-' ? 1 : 0;
+    if (decimals > 0 && text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
+    return text;
+}
+
+std::optional<codec::Currency> ParseEntryNumber(std::string_view text) {
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    std::string plain;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) plain += text[i++];
+    bool digits = false;
+    for (; i < text.size() && text[i] != '.'; ++i) {
+        const char c = text[i];
+        if (std::isdigit(static_cast<unsigned char>(c))) {
+            plain += c;
+            digits = true;
+        } else if (c != ',' || !digits) {
+            return std::nullopt;  // grouping commas follow the first digit
+        }
+    }
+    if (i < text.size()) {
+        plain += text[i++];
+        for (; i < text.size(); ++i) {
+            if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+            plain += text[i];
+            digits = true;
+        }
+    }
+    if (!digits) return std::nullopt;
+    auto value = codec::ParseCurrency(plain);
+    if (!value) return std::nullopt;
+    return value.value();
 }
 
 }  // namespace horavel::app

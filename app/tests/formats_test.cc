@@ -38,5 +38,52 @@ TEST(Formats, FixedDecimalsRoundHalfAwayFromZero) {
     }
 }
 
+TEST(Formats, EntryNumbersDropTheZeroBeforeThePoint) {
+    struct Case {
+        int64_t ticks;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {5000, 2, ".50"},           {0, 3, ".000"},     {10000, 4, "1.0000"},
+        {123455000, 2, "12345.50"}, {-5000, 2, "-.50"}, {1250000, 3, "125.000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatEntryNumber(Currency{c.ticks}, c.decimals), c.text) << c.ticks;
+    }
+}
+
+TEST(Formats, EntryNumbersReadFromTheBoxes) {
+    struct Case {
+        const char* text;
+        std::optional<int64_t> ticks;
+    } cases[] = {
+        {"7.5", 75000},
+        {".5", 5000},
+        {" 12 ", 120000},
+        {"-3", -30000},
+        {"+3", 30000},
+        {"1,234.5", 12345000},
+        {"1,", 10000},
+        {"12.34567", 123457},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {"-", std::nullopt},
+        {"1-", std::nullopt},
+        {"1e3", std::nullopt},
+        {",1", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {"abc", std::nullopt},
+        {"1 2", std::nullopt},
+        {"99999999999999999999", std::nullopt},  // beyond the currency range
+    };
+    for (const auto& c : cases) {
+        const auto value = ParseEntryNumber(c.text);
+        ASSERT_EQ(value.has_value(), c.ticks.has_value()) << c.text;
+        if (value) {
+            EXPECT_EQ(value->ticks, *c.ticks) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace horavel::app

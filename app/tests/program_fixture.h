@@ -35,11 +35,15 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         calls.push_back("export entries");
         dialogOpenAtCall.push_back(dialogOpen != nullptr && *dialogOpen);
     }
-    LookupResult ShowLookup(const LookupRequest&) override {
-        calls.push_back("lookup");
-        return {};
+    // Answers lookups with `lookupAnswer`, recording each request.
+    LookupResult ShowLookup(const LookupRequest& request) override {
+        calls.push_back("lookup " + request.title);
+        lookups.push_back(request);
+        return lookupAnswer;
     }
     std::function<void()> onSync;
+    std::vector<LookupRequest> lookups;
+    LookupResult lookupAnswer;
     bool entriesRestored = false;
     const bool* dialogOpen = nullptr;  // the program's flag, when a test wants it watched
     std::vector<bool> dialogOpenAtCall;
