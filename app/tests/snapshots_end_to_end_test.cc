@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -45,6 +46,18 @@ T* Find(QWidget* window, const char* name) {
     T* control = window->findChild<T*>(name);
     EXPECT_NE(control, nullptr) << name;
     return control;
+}
+
+// F1 in the window opens the program's help at the window's own topic.
+void ExpectHelpTopic(QWidget* window, const QString& heading) {
+    WhenShown([&](QWidget* help) {
+        EXPECT_EQ(help->objectName(), "frmHelp");
+        auto* text = Find<QTextBrowser>(help, "txtHelp");
+        EXPECT_EQ(text->source().fragment(), window->objectName());
+        EXPECT_TRUE(text->toPlainText().contains(heading));
+        help->close();
+    });
+    QTest::keyClick(window, Qt::Key_F1);
 }
 
 std::vector<EntryRecord> Sorted(std::vector<EntryRecord> entries) {
@@ -109,6 +122,7 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
         EXPECT_EQ(grid->item(1, kEntryCustomerName)->text(), "Maple Media");
         EXPECT_EQ(grid->item(1, kEntryKind)->text(), "E");
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        ExpectHelpTopic(window, "Restoring entries");
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(window, "cmdClose"), Qt::LeftButton);
@@ -127,6 +141,7 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
     const std::string csvPath = (fs::path(demo.path()) / "entries, \"ABC\".csv").string();
     WhenShown([&](QWidget* window) {
         EXPECT_EQ(window->objectName(), "frmExportEntries");
+        ExpectHelpTopic(window, "Exporting entries");
         Find<QLineEdit>(window, "txtExportFile")->setText(QString::fromStdString(csvPath));
         QTest::mouseClick(Find<QPushButton>(window, "cmdExport"), Qt::LeftButton);
     });

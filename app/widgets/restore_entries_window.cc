@@ -22,6 +22,7 @@ RestoreEntriesWindow::RestoreEntriesWindow(RestoreEntriesRules& rules, const std
     auto* label = new QLabel(
         QString::fromStdString("Snapshots of the entries of company " + company + ":"), this);
     label->setObjectName("lblSnapshots");
+    label->setTextFormat(Qt::PlainText);  // a company code is shown as it is, never as markup
     snapshots_ = new QListWidget(this);
     snapshots_->setObjectName("lstSnapshots");
     for (const SnapshotChoice& choice : rules_.choices()) {
