@@ -12,8 +12,8 @@
 namespace horavel::store {
 namespace {
 
-// Store errors of the file system are numbered as the platform numbers "disk full" and
-// "path not found" for the others; the description carries the system's reason.
+// File-system failures carry the platform's number for "Disk full", their commonest cause here;
+// the description carries the system's own reason.
 constexpr int32_t kFileError = 61;
 
 codec::Error SystemError(const std::string& what, const std::string& path, int error) {
