@@ -7,6 +7,19 @@
 
 namespace horavel::app {
 
+namespace {
+
+// The whole value, with at least the list's decimals: nothing of an odd quarter-hour or a
+// fraction of a cent is lost on the way to a spreadsheet, and round values read as in the list.
+std::string FormatExact(codec::Currency value, int listDecimals) {
+    std::string text = FormatFixed(value, 4);
+    const size_t point = text.find('.');
+    while (text.size() > point + 1 + listDecimals && text.back() == '0') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
 EntryText EntryCaptions(const store::OptionSettings& options) {
     const Row words =
         Captions(options.Customer_Label(), options.Project_Label(), options.Activity_Label());
@@ -48,9 +61,9 @@ EntryText EntryTexts(const store::EntryRecord& entry, const EntryNames& names, b
     text[kEntryActivityName] = names.activity;
     text[kEntryKind] = names.expense ? "E" : "T";
     text[kEntryBillingStatus] = BillingStatusCaption(entry.Billing_Status);
-    text[kEntryHours] = FormatFixed(entry.Hours, 2);
-    text[kEntryRate] = showRates ? FormatFixed(entry.Rate, 3) : "";
-    text[kEntryAmount] = showRates ? FormatFixed(entry.Amount, 2) : "";
+    text[kEntryHours] = FormatExact(entry.Hours, 2);
+    text[kEntryRate] = showRates ? FormatExact(entry.Rate, 3) : "";
+    text[kEntryAmount] = showRates ? FormatExact(entry.Amount, 2) : "";
     text[kEntryDescription] = entry.Description;
     return text;
 }

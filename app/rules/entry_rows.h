@@ -1,7 +1,7 @@
 #pragma once
 // One entry as text for the windows and files that show whole entries: a snapshot's grid and
 // the exported file. Codes stay beside the names they stand for; numbers use "." and no
-// grouping.
+// grouping, with the entry list's decimals and more where the value has them.
 
 #include <string>
 #include <vector>

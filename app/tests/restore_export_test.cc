@@ -175,18 +175,22 @@ TEST_F(RestoreExportTest, ExportWritesEveryEntryAndAsksBeforeReplacing) {
     EntryRecord odd = kickoff;
     odd.Description = "Met \"Bolt & Sons\", Zürich – café\r\nsecond line";
     odd.Billing_Status = "3";
-    Open({odd, mileage});
+    // An eighth of an hour: its amount has a fraction of a cent, which the file keeps.
+    const EntryRecord eighth =
+        testing::Entry("01ACME", "P100", "CONS", day, 1250, 1250000, "Eighth");
+    Open({odd, mileage, eighth});
     const std::string path = folder.path() + "/out.csv";
 
     ASSERT_TRUE(ExportEntries(databases, messages, path));
-    EXPECT_EQ(
-        ReadFile(path),
-        "\xEF\xBB\xBF"
-        "Date,Customer,Customer Name,Project,Project Name,Activity,Activity Name,T/E,"
-        "Billing Status,Hours/Units,Rate,Amount,Description\r\n"
-        "2026-11-30,01ACME,Acme Tooling,P100,Line retrofit,CONS,Consulting,T,Do Not Bill,"
-        "2.50,125.000,312.50,\"Met \"\"Bolt & Sons\"\", Zürich – café\r\nsecond line\"\r\n"
-        "2026-11-30,01BOLT,Bolt & Sons,,,MILE,Mileage,E,Billable,42.00,0.580,24.36,Drive\r\n");
+    EXPECT_EQ(ReadFile(path),
+              "\xEF\xBB\xBF"
+              "Date,Customer,Customer Name,Project,Project Name,Activity,Activity Name,T/E,"
+              "Billing Status,Hours/Units,Rate,Amount,Description\r\n"
+              "2026-11-30,01ACME,Acme Tooling,P100,Line retrofit,CONS,Consulting,T,Do Not Bill,"
+              "2.50,125.000,312.50,\"Met \"\"Bolt & Sons\"\", Zürich – café\r\nsecond line\"\r\n"
+              "2026-11-30,01BOLT,Bolt & Sons,,,MILE,Mileage,E,Billable,42.00,0.580,24.36,Drive\r\n"
+              "2026-11-30,01ACME,Acme Tooling,P100,Line retrofit,CONS,Consulting,T,Billable,"
+              "0.125,125.000,15.625,Eighth\r\n");
 
     // An existing file: No keeps it, Yes replaces it.
     std::ofstream(path, std::ios::trunc) << "mine";
