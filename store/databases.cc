@@ -1,9 +1,33 @@
 #include "store/databases.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
+#include "horavel/codec/errors.h"
+#include "horavel/codec/field_codec.h"
+
 namespace horavel::store {
+namespace {
+
+std::string ListDate(DateTime date) {
+    const auto c = date.ToCivil();
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", c.month, c.day, c.year);
+    return text;
+}
+
+// The store refuses such a date only at the commit, with a bare overflow; the user is told
+// which dates an entry can have before anything is written.
+void CheckEntryDate(const EntryRecord& record) {
+    if (record.Date >= codec::kFirstStorableDate && record.Date <= codec::kLastStorableDate) return;
+    throw StoreError(codec::kOverflow, "The date " + ListDate(record.Date) +
+                                           " cannot be stored: entries can be dated from " +
+                                           ListDate(codec::kFirstStorableDate) + " to " +
+                                           ListDate(codec::kLastStorableDate) + ".");
+}
+
+}  // namespace
 
 Databases::Databases(RecordStore& store, std::string dataFolder)
     : store_(store), dataFolder_(std::move(dataFolder)) {}
@@ -47,16 +71,30 @@ bool Databases::CreateDatabase(Db db, std::string_view definition) {
     if (!path) return false;
     const Handle h = store_.CreateDatabase(*path, PackCode(kTypeCode), PackCode(kCreatorCode));
     if (h == 0) return false;
-    store_.SetDurability(h, Durability::kSynced);
+    // A database left without its table would open at the next start and refuse every
+    // record: whatever stops the table takes the half-made database with it.
+    auto discard = [&] {
+        try {
+            store_.Close(h);
+            store_.DeleteDatabase(*path, 0, 0);
+        } catch (const StoreError&) {
+            // The first failure is the one worth reporting.
+        }
+    };
     bool made = false;
     try {
+        store_.SetDurability(h, Durability::kSynced);
         made = store_.CreateTable(h, *DatabaseName(db, currentCompany_), definition);
     } catch (...) {
-        store_.Close(h);
+        discard();
         throw;
     }
+    if (!made) {
+        discard();
+        return false;
+    }
     store_.Close(h);
-    return made;
+    return true;
 }
 
 bool Databases::CreateGlobalOptions() {
@@ -73,20 +111,18 @@ bool Databases::Delete(Db db, std::string_view company) {
     return store_.DeleteDatabase(*path, 0, 0);
 }
 
+// Only the commit tells whether the record is stored: the store accepts the values first and
+// refuses one it cannot hold when committing them. A refused write commits nothing.
 bool Databases::UpdateCurrent(Db db, const RecordStruct& fields) {
     const Handle h = handle(db);
     store_.EditRecord(h);
-    const bool written = store_.WriteRecord(h, fields);
-    store_.UpdateRecord(h);
-    return written;
+    return store_.WriteRecord(h, fields) && store_.UpdateRecord(h);
 }
 
 bool Databases::AddNew(Db db, const RecordStruct& fields) {
     const Handle h = handle(db);
     store_.AddRecord(h);
-    const bool written = store_.WriteRecord(h, fields);
-    store_.UpdateRecord(h);
-    return written;
+    return store_.WriteRecord(h, fields) && store_.UpdateRecord(h);
 }
 
 bool Databases::ReadGlobalOptions(GlobalOptionsRecord& record) {
@@ -120,10 +156,12 @@ bool Databases::WriteEntry(const EntryRecord& record) {
 }
 
 bool Databases::UpdateEntry(const EntryRecord& record) {
+    CheckEntryDate(record);
     return UpdateCurrent(Db::kEntries, record.ToStruct());
 }
 
 bool Databases::AddEntry(const EntryRecord& record) {
+    CheckEntryDate(record);
     return AddNew(Db::kEntries, record.ToStruct());
 }
 
@@ -183,6 +221,9 @@ bool Databases::StartupOpen() {
 bool Databases::OpenCompanyDatabases() {
     for (Db db : kCompanyDeleteOrder) Close(db);
     companyDatabasesOpen_ = false;
+    // Nothing of the previous company may outlive it, also when this one does not open.
+    options_ = {};
+    employee_ = {};
     for (Db db : kCompanyReferenceDatabases) {
         if (Open(db) == 0) return false;
     }

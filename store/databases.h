@@ -45,13 +45,16 @@ class Databases {
     // Closes the database's handle (nothing for 0) and stores 0 into the table.
     void Close(Db db);
     // Creates the database with type "DATA", creator "Hrvl" and its table, then closes it.
-    // False when the name is refused.
+    // False when the name is refused; a database whose table is refused is removed again.
     bool CreateGlobalOptions();
     bool CreateEntries();
     // Deletes a database file through the store; false when it is refused or was not there.
     bool Delete(Db db, std::string_view company);
 
-    // Reading and writing the current record of the program's own databases.
+    // Reading and writing the current record of the program's own databases. Update and Add
+    // are true only when the record was committed. An entry dated outside what the database
+    // can hold (kFirstStorableDate..kLastStorableDate) throws StoreError 6 saying so, and
+    // nothing is written.
     bool ReadGlobalOptions(GlobalOptionsRecord& record);
     bool WriteGlobalOptions(const GlobalOptionsRecord& record);
     bool UpdateGlobalOptions(const GlobalOptionsRecord& record);
@@ -65,7 +68,8 @@ class Databases {
     // current company's databases all open); the company databases are closed again then.
     bool StartupOpen();
     // Opens the current company's seven reference databases and, only when all opened, its
-    // entries database (created when missing); then loads the options.
+    // entries database (created when missing); then loads the options. The previous
+    // company's options and employee are gone either way.
     bool OpenCompanyDatabases();
     // Closes every per-company database; the two global ones only while a synchronisation
     // runs or all databases are being deleted.

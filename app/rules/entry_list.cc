@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/rules/error_report.h"
 #include "app/rules/formats.h"
 
 namespace horavel::app {
@@ -21,8 +22,18 @@ EntryList::EntryList(EntryListView& view, store::Databases& databases, MessageSe
           makeEditor(EditorContext{view, databases, state_, messages, clock, [this] { Load(); }})) {
 }
 
-void EntryList::Load(bool fromCompanyChange) {
+bool EntryList::Guarded(const std::function<void()>& event) {
     try {
+        event();
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(messages_, e);
+        return false;
+    }
+}
+
+void EntryList::Load(bool fromCompanyChange) {
+    Guarded([&] {
         loadDate_ = clock_.Today();
         sortColumn_ = -1;
         ascending_ = true;
@@ -54,9 +65,12 @@ void EntryList::Load(bool fromCompanyChange) {
         auto filled = FillEntryList(databases_, filter_);
         if (!filled) {
             // Nothing of the previous list may stay on screen: its entries are no longer open.
+            // The options are those of the company that failed, or none at all.
             const store::OptionSettings& options = databases_.options();
-            recordset_ = Recordset{Captions(options.Customer_Label(), options.Project_Label(),
-                                            options.Activity_Label()),
+            recordset_ = Recordset{databases_.companyDatabasesOpen()
+                                       ? Captions(options.Customer_Label(), options.Project_Label(),
+                                                  options.Activity_Label())
+                                       : Captions("Customer", "Project", "Activity"),
                                    {Row{}},
                                    0};
             view_.ShowRecordset(recordset_);
@@ -75,9 +89,7 @@ void EntryList::Load(bool fromCompanyChange) {
         view_.SetSelectionHighlight(recordset_.listed > 0);
         view_.SelectRow(-1);
         UpdateStatusBar();
-    } catch (const store::StoreError& e) {
-        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
-    }
+    });
 }
 
 void EntryList::ShowCompany() {
@@ -93,7 +105,10 @@ void EntryList::ShowCompany() {
         view_.SetText("txtUser", databases_.employee().number);
         view_.SetText("lblUserName", databases_.employee().name);
     } else {
-        // The employee shown belonged to the previous company.
+        // The words and the employee shown belonged to the previous company.
+        view_.SetText("lblCustomer", "Customer");
+        view_.SetText("lblProject", "Project");
+        view_.SetText("lblActivity", "Activity");
         view_.SetText("txtUser", "");
         view_.SetText("lblUserName", "");
     }
@@ -135,30 +150,58 @@ bool EntryList::SaveQuestionAllowsLeaving() {
 }
 
 void EntryList::RowChosen(int row) {
-    if (frame_.flags().DialogOpen) return;
-    const auto id = recordset_.IdOf(row);
-    if (!id) return;
-    if (state_.Changed) {
-        const Answer answer = messages_.Ask(kSaveQuestion, Buttons::kYesNoCancel, Icon::kQuestion);
-        // Cancel keeps whatever is being edited -- a new entry too, which has no row to go
-        // back to -- so that a Cancel never throws work away.
-        if (answer == Answer::kCancel || (answer == Answer::kYes && !editor_->SaveEntry())) {
-            SelectShownEntry();
-            return;
+    Guarded([&] {
+        if (frame_.flags().DialogOpen) return;
+        const auto id = recordset_.IdOf(row);
+        if (!id) return;
+        if (state_.Changed) {
+            const Answer answer =
+                messages_.Ask(kSaveQuestion, Buttons::kYesNoCancel, Icon::kQuestion);
+            // Cancel keeps whatever is being edited -- a new entry too, which has no row to go
+            // back to -- so that a Cancel never throws work away.
+            if (answer == Answer::kCancel || (answer == Answer::kYes && !editor_->SaveEntry())) {
+                SelectShownEntry();
+                return;
+            }
         }
-    }
+        ShowChosenEntry(*id);
+    });
+}
+
+void EntryList::ShowChosenEntry(uint32_t id) {
+    // New-entry mode ends only once the chosen entry is on screen: an entry that cannot be
+    // shown leaves the edit area -- and what a save would do with it -- as it was, and the
+    // grid's selection on what the edit area shows.
+    const EditState before = state_;
+    auto keepBefore = [&] {
+        state_.IsNew = before.IsNew;
+        state_.shownId = before.shownId;
+        state_.Loading = before.Loading;
+        SelectShownEntry();
+    };
+    bool shown = false;
     try {
-        state_.IsNew = false;
-        if (!editor_->ShowEntry(*id)) return;
-        const int shownRow = recordset_.RowOf(*id).value_or(-1);
-        view_.SelectRow(shownRow);
-        ShowRecordPosition(shownRow);
-    } catch (const store::StoreError& e) {
-        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+        shown = editor_->ShowEntry(id);
+    } catch (...) {
+        keepBefore();
+        throw;
     }
+    if (!shown) {
+        keepBefore();
+        return;
+    }
+    state_.IsNew = false;
+    state_.shownId = id;
+    const int shownRow = recordset_.RowOf(id).value_or(-1);
+    view_.SelectRow(shownRow);
+    ShowRecordPosition(shownRow);
 }
 
 void EntryList::HeaderClicked(int column) {
+    Guarded([&] { SortBy(column); });
+}
+
+void EntryList::SortBy(int column) {
     if (recordset_.listed == 0 || column < 0 || column >= kColumnCount) return;
     if (column != sortColumn_) {
         if (sortColumn_ >= 0) view_.SetSortMark(sortColumn_, SortMark::kNone);
@@ -183,12 +226,12 @@ void EntryList::HeaderClicked(int column) {
 }
 
 void EntryList::CompanyBoxChosen() {
-    if (!companyTyping_) ChangeCompany();
+    if (!companyTyping_) Guarded([&] { ChangeCompany(); });
 }
 
 void EntryList::CompanyBoxEnter() {
     companyTyping_ = false;
-    ChangeCompany();
+    Guarded([&] { ChangeCompany(); });
 }
 
 void EntryList::ChangeCompany() {
@@ -200,20 +243,25 @@ void EntryList::ChangeCompany() {
 }
 
 void EntryList::Edited(const EditEvent& event) {
-    try {
-        editor_->Edited(event);
-    } catch (const store::StoreError& e) {
-        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
-    }
+    Guarded([&] { editor_->Edited(event); });
 }
 
-void EntryList::RunModal(void (SecondaryWindows::*show)()) {
-    frame_.flags().DialogOpen = true;
-    (secondary_.*show)();
-    frame_.flags().DialogOpen = false;
+void EntryList::RunModal(const std::function<void()>& show) {
+    // The flag falls with the window, however the window ends: left set, no row could be
+    // chosen again.
+    struct DialogOpenScope {
+        explicit DialogOpenScope(bool& flag) : flag_(flag) { flag_ = true; }
+        ~DialogOpenScope() { flag_ = false; }
+        bool& flag_;
+    } open(frame_.flags().DialogOpen);
+    show();
 }
 
 void EntryList::ButtonClicked(std::string_view button) {
+    Guarded([&] { Command(button); });
+}
+
+void EntryList::Command(std::string_view button) {
     if (button == "cmdOK") {
         editor_->SaveEntry();
     } else if (button == "cmdUndo") {
@@ -223,13 +271,12 @@ void EntryList::ButtonClicked(std::string_view button) {
     } else if (button == "cmdHrsSumm") {
         if (!SaveQuestionAllowsLeaving()) return;
         Load();
-        RunModal(&SecondaryWindows::ShowHoursSummary);
+        RunModal([&] { secondary_.ShowHoursSummary(); });
     } else if (button == "cmdTransFilter") {
         if (!SaveQuestionAllowsLeaving()) return;
         Load();
-        frame_.flags().DialogOpen = true;
-        const bool applied = secondary_.ShowTransactionFilter(filter_);
-        frame_.flags().DialogOpen = false;
+        bool applied = false;
+        RunModal([&] { applied = secondary_.ShowTransactionFilter(filter_); });
         if (applied) Load();
     } else if (button == "cmdSync") {
         if (!SaveQuestionAllowsLeaving()) return;
@@ -239,37 +286,44 @@ void EntryList::ButtonClicked(std::string_view button) {
 }
 
 void EntryList::MenuChosen(std::string_view menu) {
-    if (menu == "mnuConfigure") {
-        RunModal(&SecondaryWindows::ShowConfiguration);
-    } else if (menu == "mnuSync") {
-        RunModal(&SecondaryWindows::ShowSyncOptions);
-    } else if (menu == "mnuDeleteDatabases") {
-        frame_.DeleteDatabases();
-    } else if (menu == "mnuRestoreEntries") {
-        if (!SaveQuestionAllowsLeaving()) return;
-        frame_.flags().DialogOpen = true;
-        const bool restored = secondary_.ShowRestoreEntries();
-        frame_.flags().DialogOpen = false;
-        if (restored) Load();
-    } else if (menu == "mnuExportEntries") {
-        // The entry being edited goes into the file only once it is saved.
-        if (!SaveQuestionAllowsLeaving()) return;
-        RunModal(&SecondaryWindows::ShowExportEntries);
-    }
+    Guarded([&] {
+        if (menu == "mnuConfigure") {
+            RunModal([&] { secondary_.ShowConfiguration(); });
+        } else if (menu == "mnuSync") {
+            RunModal([&] { secondary_.ShowSyncOptions(); });
+        } else if (menu == "mnuDeleteDatabases") {
+            frame_.DeleteDatabases();
+        } else if (menu == "mnuRestoreEntries") {
+            if (!SaveQuestionAllowsLeaving()) return;
+            bool restored = false;
+            RunModal([&] { restored = secondary_.ShowRestoreEntries(); });
+            if (restored) Load();
+        } else if (menu == "mnuExportEntries") {
+            // The entry being edited goes into the file only once it is saved.
+            if (!SaveQuestionAllowsLeaving()) return;
+            RunModal([&] { secondary_.ShowExportEntries(); });
+        }
+    });
 }
 
+// A failure while leaving keeps the window, and with it whatever was being edited.
 bool EntryList::EscapePressed() {
-    if (!SaveQuestionAllowsLeaving()) return false;
-    state_.Changed = false;
-    return true;
+    bool leave = false;
+    Guarded([&] {
+        leave = SaveQuestionAllowsLeaving();
+        if (leave) state_.Changed = false;
+    });
+    return leave;
 }
 
 bool EntryList::CloseRequested() {
-    return SaveQuestionAllowsLeaving();
+    bool leave = false;
+    Guarded([&] { leave = SaveQuestionAllowsLeaving(); });
+    return leave;
 }
 
 void EntryList::WindowEnded() {
-    frame_.WindowEnded();
+    Guarded([&] { frame_.WindowEnded(); });
 }
 
 }  // namespace horavel::app

@@ -2,6 +2,7 @@
 // The rules of the main window: loading and filling the entry list, sorting it, the status
 // bar, choosing rows, changing company, and routing the edit area's events to the entry rules.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,15 +44,22 @@ class EntryList : public MainWindowEvents {
     void WindowEnded() override;
 
   private:
+    // Every event of the window runs through here: an error ends the event, reaches the user
+    // as "Error n; text" with the critical icon and never the window's event loop. False when
+    // the event ended that way.
+    bool Guarded(const std::function<void()>& event);
     // Asks the save question when there are unsaved changes; true when the user may leave
     // the entry (no changes, "No", or "Yes" and the save succeeded).
     bool SaveQuestionAllowsLeaving();
     void ChangeCompany();
     void ShowCompany();
+    void SortBy(int column);
+    void Command(std::string_view button);
+    void ShowChosenEntry(uint32_t id);
     void UpdateStatusBar();
     void ShowRecordPosition(int row);
     void SelectShownEntry();
-    void RunModal(void (SecondaryWindows::*show)());
+    void RunModal(const std::function<void()>& show);
 
     EntryListView& view_;
     store::Databases& databases_;

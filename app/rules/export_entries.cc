@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "app/rules/error_report.h"
 #include "app/rules/formats.h"
 #include "store/durable_file.h"
 
@@ -61,7 +62,7 @@ bool ExportEntries(store::Databases& databases, MessageService& messages, const 
     try {
         csv = EntriesCsv(databases);
     } catch (const store::StoreError& e) {
-        messages.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+        ReportError(messages, e);
         return false;
     }
     if (const codec::Status written = store::WriteFileDurably(path, csv); !written.ok()) {

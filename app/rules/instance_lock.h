@@ -9,6 +9,7 @@ namespace horavel::app {
 
 inline constexpr const char* kLockFileName = "HVRezevi.txt";
 inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccessError = 75;
 
 class InstanceLock {
   public:
@@ -17,8 +18,9 @@ class InstanceLock {
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock() { Release(); }
 
-    // Creates the file when missing and locks it. 0 on success, 70 when another copy holds
-    // it, otherwise the errno of the failure (with its text in `error`).
+    // Creates the file when missing and locks it. 0 on success; 70 only when another copy
+    // holds the lock; 75 when the file cannot be created, opened or locked, with the reason
+    // in `error`.
     int Acquire(const std::string& folder, std::string& error);
     void Release();
     bool held() const { return fd_ >= 0; }

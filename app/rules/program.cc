@@ -1,5 +1,7 @@
 #include "app/rules/program.h"
 
+#include "app/rules/error_report.h"
+
 namespace horavel::app {
 
 Program::Program(store::RecordStore& store, std::string dataFolder, Shell& shell,
@@ -40,13 +42,13 @@ bool Program::Startup() {
         }
         window_->SetMenuEnabled("mnuSync", !flags_.NeedsSync);
         return true;
-    } catch (const store::StoreError& e) {
-        ReportError(e);
+    } catch (const std::exception& e) {
+        ReportError(messages_, e);
         if (window_ != nullptr) UnloadMainWindow();
         databases_.SyncInProgress = true;  // close the global databases too
         try {
             databases_.CloseAll();
-        } catch (const store::StoreError&) {
+        } catch (const std::exception&) {
             // Already reported: the program ends, and the journals keep every commit.
         }
         databases_.SyncInProgress = false;
@@ -61,21 +63,17 @@ void Program::Restart() {
     if (!Startup()) shell_.Quit();
 }
 
-void Program::ReportError(const store::StoreError& e) {
-    messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
-}
-
 void Program::EndWindow() {
     // The last company is a convenience: failing to store it must not keep databases open.
     try {
         if (!flags_.NeedsSync) databases_.SaveLastCompany();
-    } catch (const store::StoreError& e) {
-        ReportError(e);
+    } catch (const std::exception& e) {
+        ReportError(messages_, e);
     }
     try {
         databases_.CloseAll();
-    } catch (const store::StoreError& e) {
-        ReportError(e);
+    } catch (const std::exception& e) {
+        ReportError(messages_, e);
     }
 }
 
@@ -114,10 +112,10 @@ void Program::DeleteDatabases() {
 void Program::Synchronise() {
     try {
         databases_.SaveLastCompany();
-    } catch (const store::StoreError& e) {
+    } catch (const std::exception& e) {
         // A store that fails now would fail the synchronisation too: stop before anything
         // is closed.
-        ReportError(e);
+        ReportError(messages_, e);
         return;
     }
     databases_.SyncInProgress = true;

@@ -57,7 +57,6 @@ class Program : public Frame {
     // closes every database.
     void EndWindow();
     void UnloadMainWindow();
-    void ReportError(const store::StoreError& e);
 
     store::Databases databases_;
     Shell& shell_;

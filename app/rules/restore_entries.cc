@@ -4,6 +4,7 @@
 #include <ctime>
 #include <unordered_map>
 
+#include "app/rules/error_report.h"
 #include "app/rules/formats.h"
 
 namespace horavel::app {
@@ -95,7 +96,7 @@ std::vector<EntryText> RestoreEntriesRules::Rows(int choice) {
     try {
         return EntryTextsOf(databases_, *entries, FormatListDate);
     } catch (const store::StoreError& e) {
-        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+        ReportError(messages_, e);
         return {};
     }
 }
@@ -111,7 +112,7 @@ bool RestoreEntriesRules::Restore(int choice) {
     try {
         added = RestoreMissingEntries(databases_, *entries);
     } catch (const store::StoreError& e) {
-        messages_.Tell("Error " + std::to_string(e.number()) + "; " + e.what(), Icon::kCritical);
+        ReportError(messages_, e);
         return true;  // entries added before the failure are in the database
     }
     if (added == 0) {

@@ -238,5 +238,131 @@ TEST_F(EntryListTest, DeletingAnEntryAsksWithNoAsDefault) {
     EXPECT_EQ(view().panels[1], "Found 2 records");
 }
 
+TEST_F(EntryListTest, EveryEventEndsAFailureWithTheErrorAndKeepsTheWindow) {
+    const std::string error = "Error 3012; write failed: No space left on device";
+    struct Case {
+        const char* event;
+        std::function<void(EntryList&)> raise;
+    } cases[] = {
+        {"row chosen", [](EntryList& l) { l.RowChosen(1); }},
+        {"edited",
+         [](EntryList& l) {
+             l.Edited({"txtHours", EditEvent::Kind::kLostFocus, "1"});
+         }},
+        {"OK", [](EntryList& l) { l.ButtonClicked("cmdOK"); }},
+        {"Undo", [](EntryList& l) { l.ButtonClicked("cmdUndo"); }},
+        {"Del", [](EntryList& l) { l.ButtonClicked("cmdDel"); }},
+        {"company change",
+         [this](EntryList& l) {
+             view().companyBox = "XYZ";
+             l.CompanyBoxEnter();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        messages.asked.clear();
+        editorsFail = true;
+        EXPECT_NO_THROW(c.raise(list()));
+        editorsFail = false;
+        ASSERT_EQ(messages.texts(), std::vector<std::string>{error});
+        EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+        EXPECT_TRUE(list().state().IsNew) << "nothing was shown in its place";
+    }
+
+    // Leaving with unsaved work whose save fails keeps the window and the work.
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "escape" : "close");
+        list().state().Changed = true;
+        messages.asked.clear();
+        messages.answers = {Answer::kYes};
+        editorsFail = true;
+        bool leaves = true;
+        EXPECT_NO_THROW(leaves = escape ? list().EscapePressed() : list().CloseRequested());
+        editorsFail = false;
+        EXPECT_FALSE(leaves);
+        EXPECT_EQ(messages.texts().back(), error);
+        EXPECT_TRUE(list().state().Changed);
+    }
+}
+
+TEST_F(EntryListTest, AFailingWindowOfTheMenuOrButtonsIsReportedAndLetsRowsBeChosenAgain) {
+    secondary.failure = store::StoreError(3011, "damaged journal: bad checksum");
+    for (auto raise : {+[](EntryList& l) { l.MenuChosen("mnuConfigure"); },
+                       +[](EntryList& l) { l.MenuChosen("mnuSync"); },
+                       +[](EntryList& l) { l.ButtonClicked("cmdHrsSumm"); },
+                       +[](EntryList& l) { l.ButtonClicked("cmdTransFilter"); }}) {
+        messages.asked.clear();
+        EXPECT_NO_THROW(raise(list()));
+        ASSERT_EQ(messages.asked.size(), 1u);
+        EXPECT_EQ(messages.asked[0].text, "Error 3011; damaged journal: bad checksum");
+        EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+        EXPECT_FALSE(program.flags().DialogOpen);
+    }
+    EXPECT_EQ(secondary.dialogOpenDuring, std::vector<bool>(4, true));
+    list().RowChosen(1);
+    EXPECT_EQ(view().texts["txtDescription"], "Retrofit planning");
+}
+
+TEST_F(EntryListTest, AnEntryThatCannotBeShownLeavesTheEditAreaAsItWas) {
+    // Row 2's record goes behind the list's back: its show finds no entry.
+    const store::Handle entries = program.databases().handle(store::Db::kEntries);
+    ASSERT_TRUE(memory.MoveToId(entries, *list().recordset().IdOf(2)));
+    ASSERT_TRUE(memory.DeleteRecord(entries, 2));
+    auto failingReads = [](std::string_view op, const std::string&) {
+        if (op == "ReadRecord") throw store::StoreError(3010, "damaged database");
+    };
+    // First over the blank new entry, then over a stored one.
+    for (int shownRow : {-1, 0}) {
+        SCOPED_TRACE(shownRow);
+        if (shownRow >= 0) list().RowChosen(shownRow);
+        const EditState before = list().state();
+        ASSERT_EQ(before.IsNew, shownRow < 0);
+
+        list().RowChosen(2);
+        EXPECT_EQ(list().state().IsNew, before.IsNew) << "a save would not add the entry";
+        EXPECT_EQ(list().state().shownId, before.shownId);
+        EXPECT_EQ(view().selectedRow, shownRow);
+
+        memory.onCall = failingReads;
+        list().RowChosen(1);
+        memory.onCall = nullptr;
+        EXPECT_EQ(messages.texts().back(), "Error 3010; damaged database");
+        EXPECT_EQ(list().state().IsNew, before.IsNew);
+        EXPECT_EQ(list().state().shownId, before.shownId);
+        EXPECT_EQ(view().selectedRow, shownRow);
+    }
+}
+
+TEST_F(EntryListTest, ACompanyThatCannotOpenDropsThePreviousCompanysWords) {
+    auto abc = testing::SmallCompany("ABC", "Abbott Consulting");
+    abc.options.fields[8] = "Client";
+    abc.options.fields[9] = "Job";
+    abc.options.fields[10] = "Task";
+    auto xyz = testing::SmallCompany("XYZ", "Xylo Services");
+    testing::TempFolder otherHome("horavel-words");
+    store::testing::MemoryRecordStore other;
+    store::fixtures::WriteCompanyList(other, otherHome.path(), {abc, xyz});
+    store::fixtures::WriteCompany(other, otherHome.path(), abc);
+    store::fixtures::WriteCompany(other, otherHome.path(), xyz);
+    other.DeleteDatabase(otherHome.path() + "/XYZOptions-Hrvl", 0, 0);
+    testing::FakeShell otherShell;
+    Program p(other, otherHome.path(), otherShell, messages, clock, secondary,
+              testing::ReadOnlyEditors());
+    ASSERT_TRUE(p.Startup());
+    testing::FakeView& v = otherShell.window();
+    ASSERT_EQ(v.texts["lblCustomer"], "Client");
+    ASSERT_EQ(v.shown->captions[kProjectColumn], "Job");
+
+    v.companyBox = "XYZ";
+    p.entryList()->CompanyBoxEnter();
+    EXPECT_EQ(v.texts["lblCustomer"], "Customer");
+    EXPECT_EQ(v.texts["lblProject"], "Project");
+    EXPECT_EQ(v.texts["lblActivity"], "Activity");
+    EXPECT_EQ(v.shown->captions[kCustomerColumn], "Customer");
+    EXPECT_EQ(v.shown->captions[kProjectColumn], "Project");
+    EXPECT_EQ(v.shown->captions[kActivityColumn], "Activity");
+    EXPECT_EQ(v.texts["txtUser"], "");
+}
+
 }  // namespace
 }  // namespace horavel::app

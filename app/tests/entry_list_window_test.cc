@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
 #include "app/widgets/qt_shell.h"
+#include "app/widgets/recordset_model.h"
 #include "app/widgets/sort_mark_header.h"
 
 namespace horavel::app {
@@ -168,6 +170,54 @@ TEST_F(WindowTest, AnUnsavedEditAsksBeforeAnotherRowIsShown) {
     messages.answers = {Answer::kNo};
     ClickRow(2);
     EXPECT_EQ(Text("txtDescription"), "Site visit");
+}
+
+TEST_F(WindowTest, EveryKeyThatMovesTheSelectionChoosesTheRow) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    ClickRow(0);
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        const char* description;
+    } cases[] = {
+        {Qt::Key_End, Qt::ControlModifier, 2, "Site visit"},
+        {Qt::Key_Home, Qt::ControlModifier, 0, "Audit walk-through"},
+        {Qt::Key_PageDown, {}, 2, "Site visit"},
+        {Qt::Key_PageUp, {}, 0, "Audit walk-through"},
+        {Qt::Key_End, {}, 0, "Audit walk-through"},  // along the row: the same entry
+    };
+    for (const auto& c : cases) {
+        QTest::keyClick(Grid(), c.key, c.modifiers);
+        EXPECT_EQ(Grid()->selectionModel()->selectedRows().value(0).row(), c.row) << c.key;
+        EXPECT_EQ(Text("txtDescription"), c.description) << "the highlighted row is shown";
+        EXPECT_EQ(Text("StatusBar1Panel1"), QString("Record %1 of 3").arg(c.row + 1));
+    }
+}
+
+TEST_F(WindowTest, TheDatePickerOffersOnlyTheDatesAnEntryCanBeStoredWith) {
+    WriteCompanies();
+    ASSERT_TRUE(program.Startup());
+    auto* date = Find<QDateEdit>("dtpDate");
+    EXPECT_EQ(date->minimumDate(), QDate(1904, 1, 1));
+    EXPECT_EQ(date->maximumDate(), QDate(2040, 2, 6));
+    date->setDate(QDate(2041, 1, 1));
+    EXPECT_EQ(date->date(), QDate(2040, 2, 6));
+}
+
+TEST(RecordsetModelTest, ARowTheRecordsetNoLongerHoldsReadsAsNothing) {
+    Recordset recordset{Captions("Customer", "Project", "Activity"), {Row{}, Row{}, Row{}}, 3};
+    recordset.rows[0][kDateColumn] = "03/04/2024";
+    RecordsetModel model;
+    model.Bind(&recordset);
+    const QModelIndex remembered = model.index(2, kDateColumn);
+    // The rules replace the rows before they bind the recordset again.
+    std::vector<Row>().swap(recordset.rows);
+    EXPECT_FALSE(model.data(remembered, Qt::DisplayRole).isValid());
+    recordset.rows.push_back(Row{});
+    recordset.rows[0][kDateColumn] = "03/05/2024";
+    EXPECT_EQ(model.data(model.index(0, kDateColumn), Qt::DisplayRole).toString(), "03/05/2024");
 }
 
 TEST_F(WindowTest, TheGridFollowsTheWindowsSizeButNotAMinimisedOne) {

@@ -3,41 +3,43 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/tests/support/test_support.h"
 #include "store/testing/memory_record_store.h"
 
 namespace horavel::app::testing {
 
-// Remembers which commands reached the secondary windows.
+// Remembers which commands reached the secondary windows, and whether DialogOpen was set
+// while each one ran. With `failure` set, each window fails with it as it opens.
 class RecordingSecondaryWindows : public SecondaryWindows {
   public:
     std::vector<std::string> calls;
+    std::vector<bool> dialogOpenDuring;
+    const ProgramFlags* flags = nullptr;
+    std::optional<store::StoreError> failure;
     bool filterApplied = false;
     ListFilter filterToApply;
-    void ShowConfiguration() override { calls.push_back("configure"); }
-    void ShowSyncOptions() override { calls.push_back("sync options"); }
+    void ShowConfiguration() override { Call("configure"); }
+    void ShowSyncOptions() override { Call("sync options"); }
     void RunSynchronisation(const std::string& folder) override {
-        calls.push_back("synchronise " + folder);
+        Call("synchronise " + folder);
         if (onSync) onSync();
     }
-    void ShowHoursSummary() override { calls.push_back("hours summary"); }
+    void ShowHoursSummary() override { Call("hours summary"); }
     bool ShowTransactionFilter(ListFilter& filter) override {
-        calls.push_back("filter");
+        Call("filter");
         if (filterApplied) filter = filterToApply;
         return filterApplied;
     }
     bool ShowRestoreEntries() override {
-        calls.push_back("restore entries");
-        dialogOpenAtCall.push_back(dialogOpen != nullptr && *dialogOpen);
+        Call("restore entries");
         return entriesRestored;
     }
-    void ShowExportEntries() override {
-        calls.push_back("export entries");
-        dialogOpenAtCall.push_back(dialogOpen != nullptr && *dialogOpen);
-    }
+    void ShowExportEntries() override { Call("export entries"); }
     // Answers lookups with `lookupAnswer`, recording each request.
     LookupResult ShowLookup(const LookupRequest& request) override {
-        calls.push_back("lookup " + request.title);
+        Call("lookup " + request.title);
         lookups.push_back(request);
         return lookupAnswer;
     }
@@ -45,12 +47,18 @@ class RecordingSecondaryWindows : public SecondaryWindows {
     std::vector<LookupRequest> lookups;
     LookupResult lookupAnswer;
     bool entriesRestored = false;
-    const bool* dialogOpen = nullptr;  // the program's flag, when a test wants it watched
-    std::vector<bool> dialogOpenAtCall;
+
+  private:
+    void Call(std::string name) {
+        calls.push_back(std::move(name));
+        dialogOpenDuring.push_back(flags != nullptr && flags->DialogOpen);
+        if (failure) throw *failure;
+    }
 };
 
 class ProgramTest : public ::testing::Test {
   protected:
+    ProgramTest() { secondary.flags = &program.flags(); }
     void WriteCompanies(std::vector<store::fixtures::CompanyData> companies) {
         store::fixtures::WriteCompanyList(memory, folder, companies);
         for (const auto& c : companies) store::fixtures::WriteCompany(memory, folder, c);
@@ -80,7 +88,14 @@ class ProgramTest : public ::testing::Test {
     ScriptedMessages messages;
     FixedClock clock;
     RecordingSecondaryWindows secondary;
-    Program program{memory, folder, shell, messages, clock, secondary, ReadOnlyEditors()};
+    bool editorsFail = false;  // once set, every call of the entry rules fails
+    Program program{memory,
+                    folder,
+                    shell,
+                    messages,
+                    clock,
+                    secondary,
+                    FailingWhen(editorsFail, ReadOnlyEditors())};
 };
 
 }  // namespace horavel::app::testing

@@ -1,5 +1,9 @@
 #include "app/rules/program.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "app/tests/program_fixture.h"
@@ -57,6 +61,69 @@ TEST_F(ProgramTest, AStoreErrorAtStartupIsReportedAndEndsTheProgram) {
     EXPECT_EQ(memory.OpenHandleCount(), 0);
     memory.onCall = nullptr;
     EXPECT_TRUE(Start()) << "the lock was released";
+}
+
+// A folder where creating a file is refused with EACCES: the given read-only folder, or --
+// for a user whom permissions do not stop -- a kernel folder that refuses new files.
+std::string FolderRefusingNewFiles(const std::string& readOnlyFolder) {
+    for (const std::string& folder : {readOnlyFolder, std::string("/sys")}) {
+        const std::string probe = folder + "/horavel-probe";
+        const int fd = ::open(probe.c_str(), O_RDWR | O_CREAT, 0644);
+        if (fd < 0 && errno == EACCES) return folder;
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+        }
+    }
+    return {};
+}
+
+TEST_F(ProgramTest, ALockFileThatCannotBeCreatedIsReportedWithItsReason) {
+    namespace fs = std::filesystem;
+    testing::TempFolder readOnly("horavel-readonly");
+    fs::permissions(readOnly.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string refusing = FolderRefusingNewFiles(readOnly.path());
+    if (refusing.empty()) {
+        fs::permissions(readOnly.path(), fs::perms::owner_all);
+        GTEST_SKIP() << "no folder here refuses new files";
+    }
+
+    Program p(memory, refusing, shell, messages, clock, secondary, testing::ReadOnlyEditors());
+    EXPECT_FALSE(p.Startup());
+    fs::permissions(readOnly.path(), fs::perms::owner_all);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].text, "Error 75; Cannot create the lock file " + refusing +
+                                          "/HVRezevi.txt: Permission denied")
+        << "nothing else is running";
+    EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+    EXPECT_TRUE(shell.windows.empty());
+}
+
+TEST_F(ProgramTest, AnyFailureAtStartupIsReportedAndEndsTheProgram) {
+    WriteTwoCompanies();
+    memory.onCall = [](std::string_view op, const std::string& path) {
+        if (op == "Open" && path.ends_with("ABCEntries-Hrvl")) throw std::bad_alloc();
+        if (op == "Open" && path.ends_with("XYZEntries-Hrvl")) {
+            throw std::runtime_error("unexpected");
+        }
+    };
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0].text.substr(0, 9), "Error 7; ");
+    EXPECT_EQ(messages.asked[0].icon, Icon::kCritical);
+    EXPECT_EQ(memory.OpenHandleCount(), 0);
+    EXPECT_TRUE(shell.windows.empty());
+
+    memory.onCall = nullptr;
+    ASSERT_TRUE(Start()) << "the lock was released";
+    memory.onCall = [](std::string_view op, const std::string& path) {
+        if (op == "Open" && path.ends_with("XYZEntries-Hrvl")) {
+            throw std::runtime_error("unexpected");
+        }
+    };
+    view().companyBox = "XYZ";
+    EXPECT_NO_THROW(list().CompanyBoxEnter());
+    EXPECT_EQ(messages.texts().back(), "Error 51; unexpected");
 }
 
 TEST_F(ProgramTest, StartupWithMissingDatabases) {
@@ -236,7 +303,6 @@ TEST_F(ProgramTest, MenusOpenTheirWindowsWithDialogOpenSet) {
 TEST_F(ProgramTest, RestoreAndExportAskAboutTheEditFirstAndARestoreReloadsTheList) {
     WriteTwoCompanies();
     ASSERT_TRUE(Start());
-    secondary.dialogOpen = &program.flags().DialogOpen;
     struct Case {
         const char* menu;
         bool restored;
@@ -250,12 +316,12 @@ TEST_F(ProgramTest, RestoreAndExportAskAboutTheEditFirstAndARestoreReloadsTheLis
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.menu) + (c.restored ? " restoring" : ""));
         secondary.calls.clear();
-        secondary.dialogOpenAtCall.clear();
+        secondary.dialogOpenDuring.clear();
         secondary.entriesRestored = c.restored;
         const int shown = view().recordsetsShown;
         list().MenuChosen(c.menu);
         EXPECT_EQ(secondary.calls, std::vector<std::string>{c.call});
-        EXPECT_EQ(secondary.dialogOpenAtCall, std::vector<bool>{true});
+        EXPECT_EQ(secondary.dialogOpenDuring, std::vector<bool>{true});
         EXPECT_FALSE(program.flags().DialogOpen);
         EXPECT_EQ(view().recordsetsShown, shown + c.reloads);
 

@@ -21,6 +21,7 @@
 #include "app/rules/app_title.h"
 #include "app/widgets/help_window.h"
 #include "app/widgets/sort_mark_header.h"
+#include "horavel/codec/field_codec.h"
 
 namespace horavel::app {
 namespace {
@@ -38,7 +39,9 @@ class UpperCaseValidator : public QValidator {
     }
 };
 
-// The entry grid: Up, Down and Enter choose the row they land on, as a click does.
+// The entry grid: Enter, and every key that moves the selection to another row (Up, Down,
+// Page Up, Page Down, Home, End), choose the row, as a click does -- the highlighted row is
+// always the entry shown, so Del never deletes another one.
 class EntryGrid : public QTableView {
   public:
     std::function<void(int)> rowChosen;
@@ -51,8 +54,10 @@ class EntryGrid : public QTableView {
             if (rowChosen) rowChosen(currentIndex().row());
             return;
         }
+        const int before = currentIndex().row();
         QTableView::keyPressEvent(event);
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && rowChosen) {
+        const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down;
+        if (rowChosen && (arrow || currentIndex().row() != before)) {
             rowChosen(currentIndex().row());
         }
     }
@@ -70,6 +75,11 @@ QPixmap SortPicture(bool up, const QColor& colour) {
                                : QPolygonF({QPointF(0, 0), QPointF(9, 0), QPointF(4.5, 6)});
     p.drawPolygon(shape);
     return picture;
+}
+
+QDate DayOf(codec::DateTime date) {
+    const auto c = date.ToCivil();
+    return QDate(c.year, c.month, c.day);
 }
 
 QLabel* Caption(const char* name, const QString& text, QWidget* parent) {
@@ -237,6 +247,8 @@ QWidget* EntryListWindow::BuildEditArea() {
     g->addWidget(Caption("lblDate", "Date", area), 0, 0);
     date_ = Named<QDateEdit>("dtpDate", area);
     date_->setDisplayFormat("MM/dd/yyyy");
+    // Only the days an entry can be stored with.
+    date_->setDateRange(DayOf(codec::kFirstStorableDate), DayOf(codec::kLastStorableDate));
     date_->setCalendarPopup(true);
     g->addWidget(date_, 0, 1);
     WireEditControl(date_);
@@ -564,8 +576,7 @@ void EntryListWindow::SetChecked(std::string_view control, bool checked) {
 }
 
 void EntryListWindow::SetDate(codec::DateTime date) {
-    const auto c = date.ToCivil();
-    date_->setDate(QDate(c.year, c.month, c.day));
+    date_->setDate(DayOf(date));
 }
 
 void EntryListWindow::SetEnabled(std::string_view control, bool enabled) {

@@ -18,7 +18,13 @@ int RecordsetModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant RecordsetModel::data(const QModelIndex& index, int role) const {
-    if (recordset_ == nullptr || !index.isValid()) return {};
+    // The rules may change the recordset before they bind it again: a view asking for a row
+    // it still remembers gets nothing rather than memory past the rows.
+    if (recordset_ == nullptr || !index.isValid() || index.row() < 0 ||
+        static_cast<size_t>(index.row()) >= recordset_->rows.size() || index.column() < 0 ||
+        index.column() >= kColumnCount) {
+        return {};
+    }
     if (role == Qt::DisplayRole) {
         return QString::fromStdString(recordset_->rows[index.row()][index.column()]);
     }

@@ -1,6 +1,6 @@
 #include "store/testing/memory_record_store.h"
 
-#include <sstream>
+#include "horavel/codec/record_codec.h"
 
 namespace horavel::store::testing {
 namespace {
@@ -16,10 +16,15 @@ FieldValue EmptyOfType(const std::string& type) {
     throw StoreError(1507, "Unknown Field Type " + type);
 }
 
-std::string Trim(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return std::string(s.substr(b, s.find_last_not_of(' ') - b + 1));
+// Packs the values as the engine does at a commit: a value the record format cannot hold (a
+// date outside 1904..2040, say) is refused with the conversion's number.
+int32_t PackingRefusal(const MemoryRecordStore::Database& db, const RecordStruct& values) {
+    codec::SchemaBlock schema;
+    for (size_t i = 0; i < db.types.size(); ++i) {
+        schema.fields.push_back({db.names[i], codec::FieldTypeFromName(db.types[i])});
+    }
+    const auto packed = codec::EncodeRecord(values, schema, codec::Flavour::kDesktop);
+    return packed ? 0 : packed.error().number;
 }
 
 }  // namespace
@@ -157,6 +162,15 @@ bool MemoryRecordStore::EditRecord(Handle handle) {
 bool MemoryRecordStore::UpdateRecord(Handle handle) {
     Database& db = DatabaseOf(handle, "UpdateRecord");
     Cursor& c = HandleState(handle);
+    if (c.pending == Cursor::Pending::kNone) {
+        c.status = 3002;
+        return false;
+    }
+    if (const int32_t refusal = PackingRefusal(db, c.staged); refusal != 0) {
+        c.status = refusal;  // the values stay pending, as in the engine
+        return false;
+    }
+    c.status = kStatusFound;
     if (c.pending == Cursor::Pending::kAdd) {
         db.records.push_back({db.nextId++, kAttributeChanged, c.staged});
         c.index = db.records.size() - 1;
@@ -164,8 +178,6 @@ bool MemoryRecordStore::UpdateRecord(Handle handle) {
         Record& r = Current(handle);
         r.fields = c.staged;
         r.attributes |= kAttributeChanged;
-    } else {
-        return false;
     }
     c.pending = Cursor::Pending::kNone;
     return true;
@@ -221,19 +233,18 @@ bool MemoryRecordStore::OrderBy(Handle handle, std::string_view) {
 
 bool MemoryRecordStore::CreateTable(Handle handle, std::string_view, std::string_view definition) {
     Database& db = DatabaseOf(handle, "CreateTable");
-    std::stringstream entries{std::string(definition)};
-    std::string entry;
-    db.names.clear();
-    db.types.clear();
-    while (std::getline(entries, entry, ',')) {
-        const std::string field = Trim(entry);
-        if (field.empty()) continue;
-        const auto blank = field.find(' ');
-        if (blank == std::string::npos) throw StoreError(1509, "No Data Definition");
-        db.names.push_back(field.substr(0, blank));
-        db.types.push_back(Trim(field.substr(blank + 1)));
-        EmptyOfType(db.types.back());
+    Cursor& c = HandleState(handle);
+    // Refused as the engine refuses them: a second table, or a definition that does not parse.
+    const auto fields = codec::ParseTableDefinition(definition);
+    if (!db.types.empty() || !fields || fields.value().empty()) {
+        c.status = db.types.empty() ? 3007 : 3006;
+        return false;
     }
+    for (const auto& field : fields.value()) {
+        db.names.push_back(field.name);
+        db.types.push_back(std::string(codec::FieldTypeName(field.type)));
+    }
+    c.status = kStatusFound;
     return true;
 }
 

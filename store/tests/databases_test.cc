@@ -183,6 +183,109 @@ TEST_F(DatabasesTest, EntriesRoundTripThroughTheRecordStructure) {
     EXPECT_EQ(back, entry);
 }
 
+TEST_F(DatabasesTest, AWriteRefusedAtTheCommitIsNotReportedAsStored) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    const Handle entries = databases.handle(Db::kEntries);
+    const std::string unstorable("x\0y", 3);  // the store takes it, the commit refuses it
+
+    EntryRecord entry;
+    entry.Date = DateTime::FromCivil(2024, 3, 5);
+    entry.Description = unstorable;
+    EXPECT_FALSE(databases.AddEntry(entry));
+    EXPECT_EQ(store.RecordCount(entries), 0);
+
+    entry.Description = "Pump survey";
+    ASSERT_TRUE(databases.AddEntry(entry));
+    EntryRecord edited = entry;
+    edited.Description = unstorable;
+    EXPECT_FALSE(databases.UpdateEntry(edited));
+    store.MoveFirst(entries);
+    EntryRecord back;
+    ASSERT_TRUE(databases.ReadEntry(back));
+    EXPECT_EQ(back, entry) << "the stored entry is as it was";
+
+    GlobalOptionsRecord global;
+    global.Last_Company = unstorable;
+    store.MoveFirst(databases.handle(Db::kGlobalOptions));
+    EXPECT_FALSE(databases.UpdateGlobalOptions(global));
+    EXPECT_FALSE(databases.AddGlobalOptions(global));
+    EXPECT_EQ(store.database(Path("GlobalOptions-Hrvl")).records.size(), 1u);
+}
+
+TEST_F(DatabasesTest, AnEntryDatedOutsideTheStorableDatesIsRefusedWithTheReason) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    const Handle entries = databases.handle(Db::kEntries);
+    const std::pair<DateTime, const char*> refused[] = {
+        {DateTime::FromCivil(1900, 1, 1), "01/01/1900"},
+        {DateTime::FromCivil(1903, 12, 31, 23, 59, 59), "12/31/1903"},
+        {DateTime::FromCivil(2040, 2, 7), "02/07/2040"},
+        {DateTime::FromCivil(2041, 1, 1), "01/01/2041"},
+    };
+    for (auto [date, text] : refused) {
+        EntryRecord entry;
+        entry.Date = date;
+        try {
+            databases.AddEntry(entry);
+            ADD_FAILURE() << text << " was not refused";
+        } catch (const StoreError& e) {
+            EXPECT_EQ(e.number(), 6);
+            EXPECT_EQ(std::string(e.what()),
+                      "The date " + std::string(text) +
+                          " cannot be stored: entries can be dated from 01/01/1904 to 02/06/2040.");
+        }
+    }
+    EXPECT_EQ(store.RecordCount(entries), 0);
+
+    for (DateTime date : {DateTime::FromCivil(1904, 1, 1), DateTime::FromCivil(2040, 2, 6)}) {
+        EntryRecord entry;
+        entry.Date = date;
+        ASSERT_TRUE(databases.AddEntry(entry));
+        EntryRecord back;
+        ASSERT_TRUE(databases.ReadEntry(back));
+        EXPECT_EQ(back.Date, date);
+        entry.Date = DateTime::FromCivil(2041, 1, 1);
+        EXPECT_THROW(databases.UpdateEntry(entry), StoreError);
+    }
+}
+
+TEST_F(DatabasesTest, ADatabaseWhoseTableFailsIsNotLeftBehind) {
+    WriteTwoCompanies();
+    store.onCall = [](std::string_view op, const std::string&) {
+        if (op == "CreateTable") throw StoreError(3012, "disk full");
+    };
+    EXPECT_THROW(databases.StartupOpen(), StoreError);
+    EXPECT_FALSE(store.Exists(Path("GlobalOptions-Hrvl")));
+    EXPECT_EQ(store.OpenHandleCount(), 1) << "only the company list";
+
+    store.onCall = nullptr;
+    Databases again(store, kFolder);
+    ASSERT_TRUE(again.StartupOpen()) << "the next start creates it whole";
+    EXPECT_EQ(store.database(Path("GlobalOptions-Hrvl")).records.size(), 1u);
+}
+
+TEST_F(DatabasesTest, ACompanyThatDoesNotOpenKeepsNothingOfThePreviousOne) {
+    auto abc = testdata::SmallCompany("ABC", "Abbott Consulting");
+    abc.options.fields[8] = "Client";
+    auto xyz = testdata::SmallCompany("XYZ", "Xylo Services");
+    fixtures::WriteCompanyList(store, kFolder, {abc, xyz});
+    fixtures::WriteCompany(store, kFolder, abc);
+    fixtures::WriteCompany(store, kFolder, xyz);
+    store.DeleteDatabase(Path("XYZOptions-Hrvl"), 0, 0);
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    databases.LoadEmployee();
+    ASSERT_EQ(databases.options().Customer_Label(), "Client");
+
+    databases.setCurrentCompany("XYZ");
+    EXPECT_FALSE(databases.OpenCompanyDatabases());
+    EXPECT_EQ(databases.options().Customer_Label(), "");
+    EXPECT_EQ(databases.employee().number, "");
+}
+
 TEST(Records, AStructureOfTheWrongShapeIsAClearError) {
     RecordStruct fields = EntryRecord{}.ToStruct();
     fields[3] = std::string("not a date");

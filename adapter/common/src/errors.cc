@@ -50,6 +50,11 @@ Error NoDataDefinition() {
 Error InvalidArgument() {
     return Platform(kInvalidArgument, "Invalid procedure call or argument");
 }
+Error NulInText() {
+    return Platform(kInvalidArgument,
+                    "Invalid procedure call or argument: a String field cannot hold a NUL "
+                    "character");
+}
 Error Overflow() {
     return Platform(kOverflow, "Overflow");
 }

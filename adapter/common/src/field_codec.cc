@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <limits>
 
 #include "horavel/codec/errors.h"
 #include "horavel/codec/windows1252.h"
@@ -117,6 +116,9 @@ Status WriteDate(Bytes& bytes, size_t& pos, DateTime value) {
 }
 
 Status WriteString(Bytes& bytes, size_t& pos, std::string_view utf8) {
+    // The 0 byte ends the field: a text holding one would be read back cut short, and every
+    // later field from the wrong bytes. Such a text is refused, never cut silently.
+    if (utf8.find('\0') != std::string_view::npos) return errors::NulInText();
     const std::string ansi = Utf8ToAnsi(utf8);
     if (!Fits(bytes.size(), pos, ansi.size() + 1)) return errors::SubscriptOutOfRange();
     std::memcpy(bytes.data() + pos, ansi.data(), ansi.size());
@@ -130,16 +132,12 @@ Status WriteBoolean(Bytes& bytes, size_t& pos, bool value) {
 }
 
 Result<uint32_t> EncodeDateSeconds(DateTime value) {
+    // A date before 1904 would be stored as a count that reads back as a date in 2036: it is
+    // refused like one after 2040.
+    if (value < kFirstStorableDate || value > kLastStorableDate) return errors::Overflow();
     // Two ranges keep every difference within a signed 32-bit count of seconds.
-    int64_t seconds;
-    if (value.seconds <= kSeconds1972) {
-        seconds = value.seconds - kSeconds1904;
-        if (seconds < std::numeric_limits<int32_t>::min()) return errors::Overflow();
-    } else {
-        seconds = kSecondsTo1972 + (value.seconds - kSeconds1972);
-        if (seconds > std::numeric_limits<uint32_t>::max()) return errors::Overflow();
-    }
-    return static_cast<uint32_t>(seconds);  // two's complement below 1904
+    if (value.seconds <= kSeconds1972) return static_cast<uint32_t>(value.seconds - kSeconds1904);
+    return static_cast<uint32_t>(kSecondsTo1972 + (value.seconds - kSeconds1972));
 }
 
 DateTime DecodeDateSeconds(uint32_t stored) {

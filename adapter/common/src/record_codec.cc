@@ -20,7 +20,8 @@ Result<T> Expect(const FieldValue& value) {
     return errors::TypeMismatch();
 }
 
-Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t code) {
+Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t code,
+                   Flavour flavour) {
     switch (code) {
         case kFieldInteger: {
             auto v = Expect<int16_t>(value);
@@ -40,7 +41,12 @@ Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t c
         }
         case kFieldDate: {
             auto v = Expect<DateTime>(value);
-            return v ? WriteDate(bytes, pos, v.value()) : Status(v.error());
+            if (!v) return v.error();
+            // The HotSync flavour's empty date is the one value before 1904 a record holds.
+            if (flavour == Flavour::kHotSync && v.value() == DateTime{0}) {
+                return WriteLong(bytes, pos, static_cast<int32_t>(kEmptyDateMarker));
+            }
+            return WriteDate(bytes, pos, v.value());
         }
         case kFieldDouble: {
             auto v = Expect<double>(value);
@@ -132,7 +138,7 @@ Result<Bytes> EncodeRecord(std::span<const FieldValue> values, const SchemaBlock
     Bytes bytes(total, 0);
     size_t pos = 0;
     for (size_t i = 0; i < schema.fields.size(); ++i) {
-        if (auto ok = EncodeField(bytes, pos, values[i], schema.fields[i].type); !ok)
+        if (auto ok = EncodeField(bytes, pos, values[i], schema.fields[i].type, flavour); !ok)
             return ok.error();
     }
     return bytes;

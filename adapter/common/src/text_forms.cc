@@ -75,6 +75,8 @@ std::optional<int64_t> ScaledInteger(const DecimalText& d, int scale) {
     } else {
         const int64_t dropped = -shift;
         integerDigits = dropped >= static_cast<int64_t>(total) ? 0 : total - dropped;
+        // Digits after the point do not make a longer integer part fit.
+        if (integerDigits > 19) return std::nullopt;
     }
     // At most 19 integer digits, so the magnitude fits 64 unsigned bits even after rounding.
     uint64_t magnitude = 0;

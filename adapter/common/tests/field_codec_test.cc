@@ -55,25 +55,28 @@ TEST(FieldCodec, DatesUseTheTwoRangeSecondsEncoding) {
     }
 }
 
-TEST(FieldCodec, DatesBefore1904AreStoredAsTwosComplement) {
-    // Serial 0 lies 1462 days before 1904; it is stored, and decodes as written: the negative
-    // count read back is taken as an unsigned one.
-    const DateTime serialZero{0};
-    auto stored = EncodeDateSeconds(serialZero);
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value(), static_cast<uint32_t>(-1462 * 86400));
-    EXPECT_EQ(DecodeDateSeconds(stored.value()),
-              DateTime{26299LL * 86400 + (4294967296LL - 1462 * 86400 - 2145916800LL)});
+TEST(FieldCodec, OnlyTheDatesFrom1904To2040AreWritten) {
+    // Just outside either end, and the years whose count would read back in 2036.
+    for (const DateTime refused :
+         {DateTime::FromCivil(1903, 12, 31, 23, 59, 59), DateTime::FromCivil(1900, 1, 1),
+          DateTime{0}, DateTime::FromCivil(1836, 1, 1), DateTime::FromCivil(1800, 1, 1),
+          DateTime::FromCivil(2040, 2, 6, 6, 28, 16), DateTime::FromCivil(2100, 1, 1)}) {
+        EXPECT_EQ(ErrorNumber(EncodeDateSeconds(refused)), kOverflow) << refused.seconds;
+        Bytes bytes(4, 0);
+        size_t pos = 0;
+        EXPECT_EQ(WriteDate(bytes, pos, refused).error().number, kOverflow);
+        EXPECT_EQ(pos, 0u);
+    }
+    EXPECT_EQ(EncodeDateSeconds(kFirstStorableDate).value(), 0u);
+    EXPECT_EQ(EncodeDateSeconds(kLastStorableDate).value(), 0xFFFFFFFFu);
+    EXPECT_EQ(kFirstStorableDate, DateTime::FromCivil(1904, 1, 1));
+    EXPECT_EQ(kLastStorableDate, DateTime::FromCivil(2040, 2, 6, 6, 28, 15));
 }
 
-TEST(FieldCodec, DatesOutsideTheThirtyTwoBitRangeOverflow) {
-    EXPECT_EQ(ErrorNumber(EncodeDateSeconds(DateTime::FromCivil(2040, 2, 6, 6, 28, 16))),
-              kOverflow);
-    EXPECT_EQ(ErrorNumber(EncodeDateSeconds(DateTime::FromCivil(1800, 1, 1))), kOverflow);
-    Bytes bytes(4, 0);
-    size_t pos = 0;
-    EXPECT_EQ(WriteDate(bytes, pos, DateTime::FromCivil(2100, 1, 1)).error().number, kOverflow);
-    EXPECT_EQ(pos, 0u);
+TEST(FieldCodec, TheHotSyncEmptyDateMarkerReadsAsTheDateItMeans) {
+    EXPECT_EQ(kEmptyDateMarker, static_cast<uint32_t>(-1462 * 86400));
+    EXPECT_EQ(DecodeDateSeconds(kEmptyDateMarker),
+              DateTime{26299LL * 86400 + (4294967296LL - 1462 * 86400 - 2145916800LL)});
 }
 
 TEST(FieldCodec, StringsEndWithAZeroByteInTheCodePage) {

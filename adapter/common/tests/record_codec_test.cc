@@ -178,13 +178,38 @@ TEST(RecordCodec, ValuesTheirTypeCannotHoldOverflow) {
     } cases[] = {{kFieldInteger, "40000"},
                  {kFieldLong, "99999999999"},
                  {kFieldCurrency, "1e20"},
-                 {kFieldDate, "1/1/2100"}};
+                 {kFieldDate, "1/1/2100"},
+                 // Dates before 1904 would read back in 2036.
+                 {kFieldDate, "1/1/1900"},
+                 {kFieldDate, "12/31/1903 11:59:59 PM"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(
-            ErrorNumber(PvxToRecordBytes(c.text, Schema({{"F", c.code}}), Flavour::kDesktop, 138)),
-            kOverflow)
-            << c.text;
+        for (Flavour flavour : {Flavour::kDesktop, Flavour::kHotSync}) {
+            EXPECT_EQ(ErrorNumber(PvxToRecordBytes(c.text, Schema({{"F", c.code}}), flavour, 138)),
+                      kOverflow)
+                << c.text;
+        }
     }
+}
+
+TEST(RecordCodec, ATextHoldingANulIsRefusedRatherThanCut) {
+    // Cut at the NUL, the text would lose its end without a word, and without a check every
+    // later field would be read from the wrong bytes.
+    const SchemaBlock schema = Schema({{"Name", kFieldString}, {"Qty", kFieldLong}});
+    for (Flavour flavour : {Flavour::kDesktop, Flavour::kHotSync}) {
+        auto packed = PvxToRecordBytes(std::string("x\0y", 3) + kSep + "7", schema, flavour, 138);
+        ASSERT_FALSE(packed.ok());
+        EXPECT_EQ(packed.error().number, kInvalidArgument);
+        EXPECT_EQ(packed.error().description,
+                  "Invalid procedure call or argument: a String field cannot hold a NUL "
+                  "character");
+        const std::vector<FieldValue> values = {std::string("\0", 1), int32_t{7}};
+        EXPECT_EQ(ErrorNumber(EncodeRecord(values, schema, flavour)), kInvalidArgument);
+    }
+    EXPECT_EQ(RecordBytesToPvx(
+                  PvxToRecordBytes("xy" + kSep + "7", schema, Flavour::kDesktop, 138).value(),
+                  schema, Flavour::kDesktop, 138)
+                  .value(),
+              "xy" + kSep + "7");
 }
 
 TEST(RecordCodec, AFieldlessSchemaConvertsToEmptyRecordsAndTexts) {

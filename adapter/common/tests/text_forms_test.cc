@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 
 #include "horavel/codec/errors.h"
@@ -82,6 +83,12 @@ TEST(TextForms, CurrencyParsingRoundsHalfToEvenAndReportsErrors) {
         {"1.2.3", 0, kTypeMismatch},
         {"1,000", 0, kTypeMismatch},
         {"922337203685477.5808", 0, kOverflow},
+        {"-922337203685477.5808", INT64_MIN, 0},
+        {"922337203685477.58065", INT64_MAX - 1, 0},
+        // More than 19 integer digits with a fraction behind them.
+        {"99999999999999999.99999", 0, kOverflow},
+        {"1844674407370955.16170", 0, kOverflow},
+        {"00000000000000000000000000001.5", 15000, 0},
         {"1e99999999999", 0, kOverflow},
         {"1e-99999999999", 0, 0},
     };
@@ -113,6 +120,9 @@ TEST(TextForms, WholeNumbersRoundHalfToEvenWithinTheirRange) {
         {"32768", 32768, 0, kOverflow},
         {"2147483647", 2147483647, 0, kOverflow},
         {"2147483648", 0, kOverflow, kOverflow},
+        // More than 19 integer digits with a fraction behind them.
+        {"18446744073709551617.0", 0, kOverflow, kOverflow},
+        {"99999999999999999999.5", 0, kOverflow, kOverflow},
         {"", 0, kTypeMismatch, kTypeMismatch},
         {"12abc", 0, kTypeMismatch, kTypeMismatch},
     };

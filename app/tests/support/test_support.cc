@@ -66,6 +66,37 @@ EditorFactory ReadOnlyEditors() {
     };
 }
 
+namespace {
+
+class FailingEditor : public EntryEditor {
+  public:
+    FailingEditor(const bool& failing, std::unique_ptr<EntryEditor> inner)
+        : failing_(failing), inner_(std::move(inner)) {}
+    void SetUpForCompany() override { Check(), inner_->SetUpForCompany(); }
+    void BlankNewEntry() override { Check(), inner_->BlankNewEntry(); }
+    bool ShowEntry(uint32_t uniqueId) override { return Check(), inner_->ShowEntry(uniqueId); }
+    bool SaveEntry() override { return Check(), inner_->SaveEntry(); }
+    void UndoEntry() override { Check(), inner_->UndoEntry(); }
+    void DeleteEntry() override { Check(), inner_->DeleteEntry(); }
+    void Edited(const EditEvent& event) override { Check(), inner_->Edited(event); }
+
+  private:
+    void Check() const {
+        if (failing_) throw store::StoreError(3012, "write failed: No space left on device");
+    }
+    const bool& failing_;
+    std::unique_ptr<EntryEditor> inner_;
+};
+
+}  // namespace
+
+EditorFactory FailingWhen(const bool& failing, EditorFactory inner) {
+    return [&failing, inner = std::move(inner)](EditorContext context) {
+        return std::unique_ptr<EntryEditor>(
+            std::make_unique<FailingEditor>(failing, inner(std::move(context))));
+    };
+}
+
 store::fixtures::CompanyData SmallCompany(const std::string& code, const std::string& name) {
     store::fixtures::CompanyData c;
     c.code = code;

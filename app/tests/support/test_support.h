@@ -116,6 +116,9 @@ class TempFolder {
 
 // The interim entry rules, as the program makes them.
 EditorFactory ReadOnlyEditors();
+// The rules `inner` makes, except that once `failing` is set every call throws a StoreError, as
+// the rules do when the store under them fails.
+EditorFactory FailingWhen(const bool& failing, EditorFactory inner);
 
 // A company with two customers, two projects, a time and an expense activity, an employee
 // who sees billing, and no entries.

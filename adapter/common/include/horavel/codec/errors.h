@@ -27,6 +27,7 @@ Error NoDataDefinition();        // 1509 "No Data Definition"
 
 // Platform errors; their source is left empty for the adapter to fill in.
 Error InvalidArgument();      // 5 "Invalid procedure call or argument"
+Error NulInText();            // 5, saying that a String field cannot hold a NUL
 Error Overflow();             // 6 "Overflow"
 Error SubscriptOutOfRange();  // 9 "Subscript out of range"
 Error TypeMismatch();         // 13 "Type mismatch"
