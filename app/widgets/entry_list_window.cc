@@ -20,6 +20,7 @@
 
 #include "app/rules/app_title.h"
 #include "app/widgets/help_window.h"
+#include "app/widgets/named_controls.h"
 #include "app/widgets/sort_mark_header.h"
 #include "horavel/codec/field_codec.h"
 
@@ -80,26 +81,6 @@ QPixmap SortPicture(bool up, const QColor& colour) {
 QDate DayOf(codec::DateTime date) {
     const auto c = date.ToCivil();
     return QDate(c.year, c.month, c.day);
-}
-
-QLabel* Caption(const char* name, const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
-template <typename W>
-W* Named(const char* name, QWidget* parent) {
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
-
-QPushButton* Button(const char* name, const QString& text, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QPushButton* LookupButton(const char* name, QWidget* parent) {
@@ -337,17 +318,7 @@ QWidget* EntryListWindow::BuildButtons() {
 }
 
 void EntryListWindow::BuildStatusBar() {
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName("StatusBar1");
-    const int widths[4] = {180, 80, 80, 100};
-    for (int i = 0; i < 4; ++i) {
-        panels_[i] = Caption(("StatusBar1Panel" + std::to_string(i + 1)).c_str(), {}, bar);
-        panels_[i]->setFrameShape(QFrame::StyledPanel);
-        panels_[i]->setFrameShadow(QFrame::Sunken);
-        panels_[i]->setMinimumWidth(widths[i]);
-        bar->addWidget(panels_[i], i == 0 ? 1 : 0);
-    }
-    setStatusBar(bar);
+    setStatusBar(StatusBar(this, {180, 80, 80, 100}, panels_));
 }
 
 void EntryListWindow::WireEditControl(QWidget* control) {

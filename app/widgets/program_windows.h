@@ -4,6 +4,7 @@
 // databases.
 
 #include "app/rules/clock.h"
+#include "app/rules/lookup_kinds.h"
 #include "app/widgets/sync_windows.h"
 
 namespace horavel::app {
@@ -32,6 +33,8 @@ class ProgramWindows final : public SyncWindows {
     [[maybe_unused]] const Clock& clock_;
     [[maybe_unused]] store::Databases* databases_ = nullptr;
     [[maybe_unused]] bool* dialogOpen_ = nullptr;
+    // The lookup's look-up-by choice per kind outlives each lookup window.
+    RememberedLookupBy lookupBy_;
 };
 
 }  // namespace horavel::app

@@ -90,6 +90,8 @@ codec::Result<std::unique_ptr<Database>> Database::Open(const std::string& path)
     auto table = RecordTable::Load(std::move(*file.value()));
     if (!table) return table.error();
     db->table_ = std::move(table).value();
+    db->table_->UseCachedOrders(CachedOrders::ForFile(
+        db->paths_.file, db->table_->FileSize(), db->table_->header(), db->table_->Count()));
     auto journalBytes = ReadWholeFd(db->fd_, db->paths_.journal);
     if (!journalBytes) return journalBytes.error();
     if (auto ok = db->Recover(journalBytes.value()); !ok) return ok.error();

@@ -180,6 +180,7 @@ void RecordTable::CheckInvariants(bool thorough) const {
 
 uint32_t RecordTable::Apply(const JournalCommit& commit) {
     assert(Check(commit).ok());
+    cachedOrders_.Forget();  // the records are no longer the file's
     const uint32_t slot = ApplyChecked(commit);
     CheckInvariants(false);
     return slot;
@@ -295,7 +296,10 @@ RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
     auto order = std::make_unique<Order>();
     order->fields = fields;
     order->lastUse = ++useClock_;
-    Build(*order);
+    if (!cachedOrders_.Recall(fields, order->sequence)) {
+        Build(*order);
+        cachedOrders_.Keep(fields, order->sequence);
+    }
     sorted_.push_back(std::move(order));
     return *sorted_.back();
 }

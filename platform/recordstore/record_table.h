@@ -14,6 +14,7 @@
 #include "horavel/codec/result.h"
 #include "horavel/codec/schema.h"
 #include "journal.h"
+#include "order_cache.h"
 #include "pdb_file.h"
 
 namespace horavel::store {
@@ -51,6 +52,8 @@ class RecordTable {
     uint32_t Apply(const JournalCommit& commit);
 
     // Orders. Fields empty: the file order.
+    // Sorted orders come from, and go to, the orders kept for the file the table was read from.
+    void UseCachedOrders(CachedOrders orders) { cachedOrders_ = std::move(orders); }
     void SetOrder(const std::vector<int32_t>& fields);
     const std::vector<int32_t>& OrderFields() const { return current_->fields; }
     uint32_t SlotAt(size_t position) const { return current_->sequence.At(position); }
@@ -111,6 +114,7 @@ class RecordTable {
     Order fileOrder_;
     std::vector<std::unique_ptr<Order>> sorted_;  // a few recently used sorted orders
     Order* current_ = &fileOrder_;
+    CachedOrders cachedOrders_;
     std::vector<int> unindexedFinds_;  // per field: finds answered by scanning
     uint64_t useClock_ = 0;
 };

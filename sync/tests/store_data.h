@@ -16,6 +16,7 @@ inline store::fixtures::CompanyData Company(std::string code, int entries) {
     for (int i = 0; i < entries; ++i) {
         store::EntryRecord e;
         e.Customer_Number = "01ACME";
+        e.Date = codec::DateTime::FromCivil(2024, 3, 11 + i % 5);
         e.Description = "entry " + std::to_string(i);
         c.entries.push_back(e);
     }

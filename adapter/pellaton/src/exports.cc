@@ -1,8 +1,8 @@
 // The library's four exports over its creatable classes.
+#include "handheld_adapter.h"
 #include "horavel/com/server.h"
 #include "interface_classes.h"
 #include "palm_database.h"
-#include "palm_record_adapter.h"
 
 using horavel::pellaton::clsAdapter;
 using horavel::pellaton::clsPalmConnection;

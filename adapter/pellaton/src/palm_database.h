@@ -11,11 +11,20 @@
 #include <string>
 #include <vector>
 
-#include "adapter_state.h"
 #include "horavel/com/class_builder.h"
+#include "horavel/handheld/adapter_state.h"
 #include "store/record_store.h"
 
 namespace horavel::pellaton {
+
+using handheld::AdapterState;
+using handheld::Check;
+using handheld::DescribeAdapterState;
+using handheld::GuardedLong;
+using handheld::GuardedText;
+using handheld::kLibrarySource;
+using handheld::Raise;
+using handheld::Unguarded;
 
 class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public AdapterState {
   public:

@@ -29,6 +29,8 @@ void PDRecordAdapter::Describe(com::ClassBuilder<PDRecordAdapter>& c) {
         .Method("WriteRecord", &PDRecordAdapter::WriteRecord,
                 {"nUniqueId", "nCategory", "nAttributes", "vData"})
         .Method("RemoveRecord", &PDRecordAdapter::RemoveRecord, {"nUniqueId"})
+        .Method("RemoveSet", &PDRecordAdapter::RemoveSet, {"nAttributes", "nCategory"})
+        .Method("ResetModifiedFlags", &PDRecordAdapter::ResetModifiedFlags)
         .Method("ReadAppInfoBlock", &PDRecordAdapter::ReadAppInfoBlock)
         .Method("WriteAppInfoBlock", &PDRecordAdapter::WriteAppInfoBlock, {"vBlock"})
         .Method("ReadSortInfoBlock", &PDRecordAdapter::ReadSortInfoBlock)
@@ -99,6 +101,14 @@ void PDRecordAdapter::WriteRecord(int32_t& nUniqueId, int32_t nCategory, int32_t
 
 void PDRecordAdapter::RemoveRecord(int32_t nUniqueId) {
     RaiseIfFailed(Database().Remove(UniqueIdArgument(nUniqueId)));
+}
+
+void PDRecordAdapter::RemoveSet(int32_t nAttributes, int32_t nCategory) {
+    RaiseIfFailed(Database().RemoveSet(nAttributes, nCategory));
+}
+
+void PDRecordAdapter::ResetModifiedFlags() {
+    RaiseIfFailed(Database().ResetModifiedFlags());
 }
 
 com::Bytes PDRecordAdapter::ReadAppInfoBlock() {

@@ -10,6 +10,9 @@
 //   ReadNextModified(same) -> Byte(), Empty at the end
 //   WriteRecord(nUniqueId by reference, nCategory, nAttributes, vData)
 //   RemoveRecord(nUniqueId)
+//   RemoveSet(nAttributes, nCategory)  the records of a category (255: of every category) that
+//                                      hold the attribute bits (0: whatever they hold)
+//   ResetModifiedFlags()
 //   ReadAppInfoBlock() -> Byte();  WriteAppInfoBlock(vBlock)
 //   ReadSortInfoBlock() -> Byte(); WriteSortInfoBlock(vBlock)   (Empty or Byte(); Empty
 //                                                                removes the block)
@@ -39,6 +42,8 @@ class PDRecordAdapter final : public com::Dispatch<PDRecordAdapter> {
     void WriteRecord(int32_t& nUniqueId, int32_t nCategory, int32_t nAttributes,
                      const com::Variant& vData);
     void RemoveRecord(int32_t nUniqueId);
+    void RemoveSet(int32_t nAttributes, int32_t nCategory);
+    void ResetModifiedFlags();
     com::Bytes ReadAppInfoBlock();
     void WriteAppInfoBlock(const com::Variant& vBlock);
     com::Bytes ReadSortInfoBlock();

@@ -162,17 +162,16 @@ Status DatabaseFile::Delete(std::string_view name) {
     return RemoveFileDurably(layout.DatabaseFile(checked.value().escaped, *found.value()));
 }
 
-std::filesystem::path DatabaseFile::Path() const {
-    return session_.layout().DatabaseFile(name_.escaped, kind_);
-}
-
 Status DatabaseFile::Refresh() {
-    if (Status status = session_.Check(); !status) return status;
-    const std::filesystem::path path = Path();
+    // One look at the file per use: the folder is looked at only when the file is missing, to
+    // tell an ended HotSync from a deleted database.
+    if (Status status = session_.CheckVariable(); !status) return status;
+    const std::filesystem::path& path = path_;
     auto lookup = LookUpFile(path);
     if (!lookup) return lookup.error();
     if (!lookup.value().exists) {
         loaded_ = false;
+        if (Status status = session_.Check(); !status) return status;
         return NoSuchDatabase(name_);
     }
     if (loaded_ && lookup.value().identity == identity_) return Status::Ok();
@@ -182,7 +181,8 @@ Status DatabaseFile::Refresh() {
         if (file.error().number == kErrorNotFound) return NoSuchDatabase(name_);
         return file.error();
     }
-    auto image = DecodeImage(file.value().bytes, kind_, path.filename().string());
+    auto image = DecodeImage(std::make_shared<const codec::Bytes>(std::move(file.value().bytes)),
+                             kind_, path.filename().string());
     if (!image) {
         loaded_ = false;
         return image.error();
@@ -194,7 +194,7 @@ Status DatabaseFile::Refresh() {
 }
 
 Result<const DatabaseImage*> DatabaseFile::ForReading() {
-    if (Status status = session_.Check(); !status) return status.error();
+    if (Status status = session_.CheckVariable(); !status) return status.error();
     if ((mode_ & open_mode::kRead) == 0) {
         return SyncSuiteFailure(kErrorAccessDenied,
                                 "the database \"" + name_.text + "\" was not opened for reading");
@@ -224,7 +224,7 @@ Status DatabaseFile::Change(const std::function<Status(DatabaseImage&)>& change)
     if (!deviceLock) return deviceLock.error();
     if (Status status = Refresh(); !status) return status;
 
-    DatabaseImage changed = image_;
+    DatabaseImage changed = image_;  // shares the buffers: the entries' bytes are not copied
     if (Status status = change(changed); !status) return status;
     ++changed.header.modificationNumber;
     changed.header.modificationDate = Now1904();
@@ -233,7 +233,7 @@ Status DatabaseFile::Change(const std::function<Status(DatabaseImage&)>& change)
 
     // From here the file may be new or old: read it again next time unless all went well.
     loaded_ = false;
-    const std::filesystem::path path = Path();
+    const std::filesystem::path& path = path_;
     if (Status status = ReplaceFileDurably(path, session_.layout().TempFile(name_.escaped, kind_),
                                            bytes.value());
         !status) {
@@ -241,8 +241,12 @@ Status DatabaseFile::Change(const std::function<Status(DatabaseImage&)>& change)
     }
     auto lookup = LookUpFile(path);
     if (!lookup) return lookup.error();
-    if (lookup.value().exists) {
-        image_ = std::move(changed);
+    // The image is taken again from the bytes just written, so that the entries lie in one
+    // buffer instead of gathering one per change.
+    auto written = DecodeImage(std::make_shared<const codec::Bytes>(std::move(bytes).value()),
+                               kind_, path.filename().string());
+    if (lookup.value().exists && written) {
+        image_ = std::move(written).value();
         identity_ = lookup.value().identity;
         loaded_ = true;
     }

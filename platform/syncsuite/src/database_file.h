@@ -46,17 +46,18 @@ class DatabaseFile {
           name_(std::move(name)),
           kind_(kind),
           mode_(mode),
-          openLock_(std::move(openLock)) {}
+          openLock_(std::move(openLock)),
+          path_(session_.layout().DatabaseFile(name_.escaped, kind_)) {}
 
     // The session still runs and the file still exists; read again when it changed.
     Status Refresh();
-    std::filesystem::path Path() const;
 
     HotSyncSession session_;
     DatabaseName name_;
     DatabaseKind kind_;
     int32_t mode_;
     FileLock openLock_;
+    std::filesystem::path path_;
     DatabaseImage image_;
     FileIdentity identity_;
     bool loaded_ = false;

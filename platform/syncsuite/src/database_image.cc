@@ -1,7 +1,7 @@
 #include "database_image.h"
 
+#include <algorithm>
 #include <ctime>
-#include <set>
 #include <utility>
 
 namespace horavel::syncsuite::detail {
@@ -14,9 +14,9 @@ Error Damaged(std::string_view fileName, const std::string& what) {
 
 }  // namespace
 
-Result<DatabaseImage> DecodeImage(codec::ByteView file, DatabaseKind kind,
+Result<DatabaseImage> DecodeImage(std::shared_ptr<const codec::Bytes> file, DatabaseKind kind,
                                   std::string_view fileName) {
-    auto parsed = pdb::ParsePdb(file);
+    auto parsed = pdb::ParsePdb(*file);
     if (!parsed) return Damaged(fileName, parsed.error().description);
     const pdb::PdbContents& contents = parsed.value();
     const bool resources = kind == DatabaseKind::kResources;
@@ -29,22 +29,29 @@ Result<DatabaseImage> DecodeImage(codec::ByteView file, DatabaseKind kind,
     image.appInfo.assign(contents.appInfo.begin(), contents.appInfo.end());
     image.sortInfo.assign(contents.sortInfo.begin(), contents.sortInfo.end());
     image.entries.reserve(contents.EntryCount());
-    std::set<uint64_t> seen;
+    std::vector<uint64_t> keys;
+    keys.reserve(contents.EntryCount());
     for (size_t i = 0; i < contents.EntryCount(); ++i) {
         const pdb::PdbEntry entry = contents.Entry(i);
-        const uint64_t key =
-            resources ? uint64_t{entry.resourceType} << 16 | entry.resourceId : entry.uniqueId;
         if (!resources && entry.uniqueId == 0) return Damaged(fileName, "a record has unique id 0");
-        if (!seen.insert(key).second) {
-            return Damaged(fileName, resources ? "two resources share a type and id"
-                                               : "two records share the unique id " +
-                                                     std::to_string(entry.uniqueId));
-        }
+        keys.push_back(resources ? uint64_t{entry.resourceType} << 16 | entry.resourceId
+                                 : entry.uniqueId);
         image.entries.push_back(Entry{entry.attributes, entry.uniqueId, entry.resourceType,
-                                      entry.resourceId,
-                                      codec::Bytes(entry.data.begin(), entry.data.end())});
+                                      entry.resourceId, entry.data});
+    }
+    image.buffers.push_back(std::move(file));
+    std::sort(keys.begin(), keys.end());
+    if (const auto twice = std::adjacent_find(keys.begin(), keys.end()); twice != keys.end()) {
+        return Damaged(fileName, resources
+                                     ? "two resources share a type and id"
+                                     : "two records share the unique id " + std::to_string(*twice));
     }
     return image;
+}
+
+codec::ByteView DatabaseImage::Keep(codec::ByteView bytes) {
+    buffers.push_back(std::make_shared<const codec::Bytes>(bytes.begin(), bytes.end()));
+    return *buffers.back();
 }
 
 Result<codec::Bytes> EncodeImage(const DatabaseImage& image) {

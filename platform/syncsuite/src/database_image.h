@@ -7,6 +7,7 @@
 // record has, and no two resources share a type and id. Anything else is a damaged database.
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct Entry {
     uint32_t uniqueId = 0;
     uint32_t resourceType = 0;  // resources
     uint16_t resourceId = 0;
-    codec::Bytes data;
+    codec::ByteView data;  // inside one of the image's buffers
 };
 
 struct DatabaseImage {
@@ -30,10 +31,16 @@ struct DatabaseImage {
     codec::Bytes appInfo;
     codec::Bytes sortInfo;
     std::vector<Entry> entries;
+    // What the entries' bytes lie in: the file the image was read from, and the bytes changes
+    // gave entries since. Never changed once kept, so copies of the image share them.
+    std::vector<std::shared_ptr<const codec::Bytes>> buffers;
+
+    // A view of a kept copy of `bytes`, for an entry's new data.
+    codec::ByteView Keep(codec::ByteView bytes);
 };
 
-// `fileName` names the file in error messages.
-Result<DatabaseImage> DecodeImage(codec::ByteView file, DatabaseKind kind,
+// `fileName` names the file in error messages. The entries keep slices of `file`.
+Result<DatabaseImage> DecodeImage(std::shared_ptr<const codec::Bytes> file, DatabaseKind kind,
                                   std::string_view fileName);
 Result<codec::Bytes> EncodeImage(const DatabaseImage& image);
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "horavel/syncsuite/device_layout.h"
+
 namespace horavel::syncsuite::detail {
 namespace {
 
@@ -138,6 +140,13 @@ Status EnsureFolder(const std::filesystem::path& folder) {
         return FileSystemFailure("create folder", folder, errno);
     }
     return SyncFolder(folder.parent_path());
+}
+
+Status WriteTextFileDurably(const std::filesystem::path& file, std::string_view text) {
+    const std::filesystem::path temp =
+        file.parent_path() / ("." + file.filename().string() + std::string(layout::kTempExtension));
+    return ReplaceFileDurably(
+        file, temp, codec::ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace horavel::syncsuite::detail

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "horavel/codec/field_codec.h"
 #include "horavel/syncsuite/errors.h"
@@ -46,6 +47,10 @@ inline constexpr size_t kMaxUserFileSize = size_t{64} << 10;
 // returns, `target` holds the bytes on stable storage; until then it holds what it held.
 Status ReplaceFileDurably(const std::filesystem::path& target, const std::filesystem::path& temp,
                           codec::ByteView bytes);
+
+// ReplaceFileDurably through ".<name>.tmp" beside the file: the small text files of users and
+// conduits.
+Status WriteTextFileDurably(const std::filesystem::path& file, std::string_view text);
 
 // Removes the file and syncs its folder. kErrorNotFound when it does not exist.
 Status RemoveFileDurably(const std::filesystem::path& path);

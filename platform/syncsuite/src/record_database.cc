@@ -13,7 +13,8 @@ using detail::Entry;
 Record MakeRecord(size_t index, const Entry& entry) {
     return Record{static_cast<int32_t>(index), entry.uniqueId,
                   static_cast<uint8_t>(entry.attributes & pdb::kRecordCategoryMask),
-                  static_cast<uint8_t>(entry.attributes & ~pdb::kRecordCategoryMask), entry.data};
+                  static_cast<uint8_t>(entry.attributes & ~pdb::kRecordCategoryMask),
+                  Bytes(entry.data.begin(), entry.data.end())};
 }
 
 std::vector<Entry>::iterator FindRecord(DatabaseImage& image, uint32_t uniqueId) {
@@ -109,7 +110,7 @@ Status RecordDatabase::Write(uint32_t& uniqueId, int32_t category, int32_t attri
             if (record == image.entries.end())
                 return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
             record->attributes = stored;
-            record->data.assign(data.begin(), data.end());
+            record->data = image.Keep(data);
             return Status::Ok();
         }
         if (image.entries.size() >= pdb::kMaxEntries)
@@ -118,7 +119,7 @@ Status RecordDatabase::Write(uint32_t& uniqueId, int32_t category, int32_t attri
         if (!next) return next.error();
         written = next.value();
         image.header.uniqueIdSeed = written;
-        image.entries.push_back(Entry{stored, written, 0, 0, Bytes(data.begin(), data.end())});
+        image.entries.push_back(Entry{stored, written, 0, 0, image.Keep(data)});
         return Status::Ok();
     });
     if (status) uniqueId = written;
@@ -138,6 +139,32 @@ Status RecordDatabase::Remove(uint32_t uniqueId) {
     // The records after it moved down one place: the cursor follows them.
     if (status && removed < cursor_) --cursor_;
     return status;
+}
+
+Status RecordDatabase::RemoveSet(int32_t attributes, int32_t category) {
+    if (Status status = detail::CheckRange(attributes, 0, 255, "attribute byte"); !status)
+        return status;
+    if (category != kAllCategories) {
+        if (Status status = detail::CheckRange(category, 0, 15, "category"); !status) return status;
+    }
+    const auto required = static_cast<uint8_t>(attributes & ~pdb::kRecordCategoryMask);
+    Status status = file_->Change([&](DatabaseImage& image) {
+        std::erase_if(image.entries, [&](const Entry& entry) {
+            const bool inCategory = category == kAllCategories ||
+                                    (entry.attributes & pdb::kRecordCategoryMask) == category;
+            return inCategory && (entry.attributes & required) == required;
+        });
+        return Status::Ok();
+    });
+    if (status) ResetIterator();
+    return status;
+}
+
+Status RecordDatabase::ResetModifiedFlags() {
+    return file_->Change([](DatabaseImage& image) {
+        for (Entry& entry : image.entries) entry.attributes &= ~pdb::kRecordDirty;
+        return Status::Ok();
+    });
 }
 
 Result<Bytes> RecordDatabase::ReadAppInfoBlock() {

@@ -12,7 +12,7 @@ using detail::Entry;
 
 Resource MakeResource(size_t index, const Entry& entry) {
     return Resource{static_cast<int32_t>(index), detail::CodeToText(entry.resourceType),
-                    entry.resourceId, entry.data};
+                    entry.resourceId, Bytes(entry.data.begin(), entry.data.end())};
 }
 
 struct ResourceName {
@@ -53,7 +53,7 @@ Result<Bytes> ResourceDatabase::Read(std::string_view type, int32_t id) {
     auto image = file_->ForReading();
     if (!image) return image.error();
     for (const Entry& entry : image.value()->entries) {
-        if (Names(entry, name.value())) return entry.data;
+        if (Names(entry, name.value())) return Bytes(entry.data.begin(), entry.data.end());
     }
     return NoSuchResource(file_->name(), name.value().text);
 }
@@ -66,15 +66,14 @@ Status ResourceDatabase::Write(std::string_view type, int32_t id, ByteView data)
             std::find_if(image.entries.begin(), image.entries.end(),
                          [&](const Entry& entry) { return Names(entry, name.value()); });
         if (found != image.entries.end()) {
-            found->data.assign(data.begin(), data.end());
+            found->data = image.Keep(data);
             return Status::Ok();
         }
         if (image.entries.size() >= pdb::kMaxEntries) {
             return SyncSuiteFailure(kErrorDatabaseFull,
                                     "a database holds at most 65,535 resources");
         }
-        image.entries.push_back(
-            Entry{0, 0, name.value().type, name.value().id, Bytes(data.begin(), data.end())});
+        image.entries.push_back(Entry{0, 0, name.value().type, name.value().id, image.Keep(data)});
         return Status::Ok();
     });
 }

@@ -46,9 +46,14 @@ Result<HotSyncSession> HotSyncSession::Current() {
 }
 
 Status HotSyncSession::Check() const {
+    if (Status status = CheckVariable(); !status) return status;
+    if (!IsFolder(layout_.device().c_str())) return NotInHotSync();
+    return Status::Ok();
+}
+
+Status HotSyncSession::CheckVariable() const {
     const char* text = VariableText();
-    if (text == nullptr || variable_ != text || !IsFolder(layout_.device().c_str()))
-        return NotInHotSync();
+    if (text == nullptr || variable_ != text) return NotInHotSync();
     return Status::Ok();
 }
 

@@ -1,7 +1,10 @@
 #include "horavel/syncsuite/user_info.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "device_io.h"
 #include "horavel/syncsuite/device_layout.h"
@@ -24,16 +27,29 @@ std::string FirstLine(const codec::Bytes& bytes) {
     return std::string(text);
 }
 
-std::filesystem::path TempBeside(const std::filesystem::path& file) {
-    return file.parent_path() /
-           ("." + file.filename().string() + std::string(layout::kTempExtension));
+Status WriteTextFile(const std::filesystem::path& file, const std::string& line) {
+    return detail::WriteTextFileDurably(file, line + "\n");
 }
 
-Status WriteTextFile(const std::filesystem::path& file, const std::string& line) {
-    const std::string text = line + "\n";
-    return detail::ReplaceFileDurably(
-        file, TempBeside(file),
-        codec::ByteView(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+// The id a users/ entry names: canonical decimal only, so "007" and "7" are not two users.
+std::optional<uint32_t> UserIdOf(const std::string& entry) {
+    uint32_t id = 0;
+    const auto [end, error] = std::from_chars(entry.data(), entry.data() + entry.size(), id);
+    if (entry.empty() || error != std::errc() || end != entry.data() + entry.size() ||
+        std::to_string(id) != entry) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+Result<std::string> ReadUserName(const DeviceLayout& layout, uint32_t id, const char* missing) {
+    const std::filesystem::path nameFile = layout.UserFolder(id) / layout::kUserNameFile;
+    auto name = ReadWholeFile(nameFile, detail::kMaxUserFileSize);
+    if (!name) {
+        if (name.error().number == kErrorNotFound) return Damaged(nameFile, missing);
+        return name.error();
+    }
+    return FirstLine(name.value().bytes);
 }
 
 }  // namespace
@@ -55,18 +71,62 @@ Result<HotSyncUser> CurrentHotSyncUser() {
     if (idText.empty() || error != std::errc() || end != idText.data() + idText.size())
         return Damaged(layout.HotSyncUserFile(), "does not hold a user id");
 
-    const std::filesystem::path nameFile = layout.UserFolder(user.id) / layout::kUserNameFile;
-    auto name = ReadWholeFile(nameFile, detail::kMaxUserFileSize);
-    if (!name) {
-        if (name.error().number == kErrorNotFound)
-            return Damaged(nameFile, "is missing for the user of the HotSync");
-        return name.error();
-    }
-    user.name = FirstLine(name.value().bytes);
+    auto name = ReadUserName(layout, user.id, "is missing for the user of the HotSync");
+    if (!name) return name.error();
+    user.name = std::move(name).value();
     return user;
 }
 
+Result<std::filesystem::path> CurrentUserFolder() {
+    auto device = DeviceFolder();
+    if (!device) return device.error();
+    auto user = CurrentHotSyncUser();
+    if (!user) return user.error();
+    return DeviceLayout(std::move(device).value()).UserFolder(user.value().id);
+}
+
+Result<std::vector<HotSyncUser>> HotSyncUsers() {
+    auto device = DeviceFolder();
+    if (!device) return device.error();
+    const DeviceLayout layout(std::move(device).value());
+
+    std::vector<uint32_t> ids;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(layout.UsersFolder(), error);
+    if (error == std::errc::no_such_file_or_directory) return std::vector<HotSyncUser>{};
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        std::error_code kindError;
+        if (!entries->is_directory(kindError)) continue;
+        if (auto id = UserIdOf(entries->path().filename().string())) ids.push_back(*id);
+    }
+    if (error) return detail::FileSystemFailure("list", layout.UsersFolder(), error.value());
+    std::sort(ids.begin(), ids.end());
+
+    std::vector<HotSyncUser> users;
+    for (const uint32_t id : ids) {
+        auto name = ReadUserName(layout, id, "is missing for a user of the user list");
+        if (!name) return name.error();
+        users.push_back({id, std::move(name).value()});
+    }
+    return users;
+}
+
+Result<HotSyncUser> FindHotSyncUser(std::string_view name) {
+    auto users = HotSyncUsers();
+    if (!users) return users.error();
+    for (HotSyncUser& user : users.value()) {
+        if (user.name == name) return std::move(user);
+    }
+    return SyncSuiteFailure(kErrorNotFound,
+                            "no HotSync user is named \"" + std::string(name) + "\"");
+}
+
 Status WriteHotSyncUser(const std::filesystem::path& device, const HotSyncUser& user) {
+    if (Status status = AddHotSyncUser(device, user); !status) return status;
+    return WriteTextFile(DeviceLayout(device).HotSyncUserFile(), std::to_string(user.id));
+}
+
+Status AddHotSyncUser(const std::filesystem::path& device, const HotSyncUser& user) {
     if (user.name.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
         return SyncSuiteFailure(kErrorInvalidArgument,
                                 "a HotSync user name is one line without NUL characters");
@@ -76,9 +136,7 @@ Status WriteHotSyncUser(const std::filesystem::path& device, const HotSyncUser& 
     for (const auto& folder : {device, userFolder.parent_path(), userFolder}) {
         if (Status status = detail::EnsureFolder(folder); !status) return status;
     }
-    if (Status status = WriteTextFile(userFolder / layout::kUserNameFile, user.name); !status)
-        return status;
-    return WriteTextFile(layout.HotSyncUserFile(), std::to_string(user.id));
+    return WriteTextFile(userFolder / layout::kUserNameFile, user.name);
 }
 
 }  // namespace horavel::syncsuite

@@ -126,6 +126,14 @@ TEST_F(PDDirectTest, WriteRecordReturnsTheNewUniqueIdByReference) {
     EXPECT_EQ(ErrorNumber(adapter.Call("RemoveRecord", {second})), -2147213296);
     EXPECT_EQ(ErrorNumber(adapter.Call("WriteRecord", {0, 0, 0, "text, not bytes"})),
               com::kTypeMismatch);
+
+    ASSERT_TRUE(adapter.Call("ResetModifiedFlags"));
+    std::vector<Variant> clean{0, Variant(), Variant(), Variant()};
+    ASSERT_TRUE(adapter.Call("ReadByIndex", clean));
+    EXPECT_EQ(clean[3], Variant(0));
+    EXPECT_EQ(ErrorNumber(adapter.Call("RemoveSet", {0, 16})), kErrorInvalidArgument);
+    ASSERT_TRUE(adapter.Call("RemoveSet", {0, 255}));
+    EXPECT_EQ(adapter.Call("RecordCount").value(), Variant(0));
 }
 
 TEST_F(PDDirectTest, SequentialReadsEndWithEmptyAndEndOfFile) {

@@ -9,12 +9,18 @@
 //                                   exclusive open
 //     device.lock                   held while a database is created, changed or deleted
 //     hotsync-user                  decimal id of the user whose HotSync is running
-//     users/<id>/name               that user's HotSync name (UTF-8, first line)
+//     users/<id>/name               a HotSync user's name (UTF-8, first line); the user list is
+//                                   every users/<id> with a name, in ascending id order
+//     users/<id>/install/<file>     the user's install queue, one file per queued database
+//     conduits/<creator>.conduit    a registered conduit: "Key=Value" lines (conduits.h);
+//                                   <creator> escaped as database names are
 //
-// Reserved for the desktop services that come later, so that nothing else may use the names:
-//     users/<id>/install/           the user's install queue, one file per queued database
-//     conduits/                     registered conduits, one text file per creator code
-//     preferences/                  desktop-side application preferences
+// Application preferences are resources of the handheld's resource databases "Saved
+// Preferences" (kept by a backup) and "Unsaved Preferences", as preferences.h says, so the
+// PDB tools read them as they read every other database.
+//
+// Reserved for desktop-side application preferences, so that nothing else may use the name:
+//     preferences/
 //
 // What holds:
 // 1. <name> is the database name escaped by EscapeDatabaseName: only letters, digits, "-",
@@ -40,6 +46,7 @@ inline constexpr std::string_view kLocksFolder = "locks";
 inline constexpr std::string_view kUsersFolder = "users";
 inline constexpr std::string_view kInstallFolder = "install";
 inline constexpr std::string_view kConduitsFolder = "conduits";
+inline constexpr std::string_view kConduitExtension = ".conduit";
 inline constexpr std::string_view kPreferencesFolder = "preferences";
 inline constexpr std::string_view kDeviceLock = "device.lock";
 inline constexpr std::string_view kHotSyncUserFile = "hotsync-user";
@@ -69,8 +76,18 @@ class DeviceLayout {
     std::filesystem::path LocksFolder() const { return device_ / layout::kLocksFolder; }
     std::filesystem::path DeviceLock() const { return device_ / layout::kDeviceLock; }
     std::filesystem::path HotSyncUserFile() const { return device_ / layout::kHotSyncUserFile; }
+    std::filesystem::path UsersFolder() const { return device_ / layout::kUsersFolder; }
     std::filesystem::path UserFolder(uint32_t userId) const {
-        return device_ / layout::kUsersFolder / std::to_string(userId);
+        return UsersFolder() / std::to_string(userId);
+    }
+    std::filesystem::path InstallFolder(uint32_t userId) const {
+        return UserFolder(userId) / layout::kInstallFolder;
+    }
+    std::filesystem::path ConduitsFolder() const { return device_ / layout::kConduitsFolder; }
+    // `escapedCreator` is EscapeDatabaseName's result for the creator's bytes.
+    std::filesystem::path ConduitFile(std::string_view escapedCreator) const {
+        return ConduitsFolder() /
+               (std::string(escapedCreator) + std::string(layout::kConduitExtension));
     }
 
     // `escaped` is EscapeDatabaseName's result.

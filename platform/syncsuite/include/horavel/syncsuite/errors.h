@@ -47,8 +47,13 @@ enum SyncSuiteError : int32_t {
     kErrorWrongKind = Hresult(0x80042009u),
     // An adapter with no database behind it (created on its own rather than by the manager).
     kErrorNoDatabase = Hresult(0x8004200Au),
-    // No such database, record or resource (a database deleted under an open adapter too).
+    // No such database, record, resource, preference or HotSync user (a database deleted under
+    // an open adapter too).
     kErrorNotFound = Hresult(0x80042010u),
+    // No conduit is registered for the creator asked about.
+    kErrorConduitNotFound = Hresult(0x80042019u),
+    // A conduit registration that does not read as one (not text, or too large).
+    kErrorConduitUnreadable = Hresult(0x8004201Fu),
 };
 
 inline Error SyncSuiteFailure(int32_t number, std::string description) {

@@ -33,6 +33,8 @@ namespace detail {
 class DatabaseFile;
 }
 
+inline constexpr int32_t kAllCategories = 255;
+
 struct Record {
     int32_t index = 0;
     uint32_t uniqueId = 0;
@@ -62,6 +64,11 @@ class RecordDatabase {
     // The stored attributes are attributes' high four bits with the dirty bit set.
     Status Write(uint32_t& uniqueId, int32_t category, int32_t attributes, ByteView data);
     Status Remove(uint32_t uniqueId);
+    // Removes every record of `category` (0..15, or kAllCategories) whose attributes hold every
+    // bit of `attributes` (0: whatever they hold). The cursor starts again at the first record.
+    Status RemoveSet(int32_t attributes, int32_t category);
+    // Clears the dirty bit of every record, as a HotSync does once it has taken the changes.
+    Status ResetModifiedFlags();
 
     // An absent block reads as no bytes; writing no bytes removes the block.
     Result<Bytes> ReadAppInfoBlock();

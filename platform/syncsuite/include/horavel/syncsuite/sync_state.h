@@ -27,6 +27,9 @@ class HotSyncSession {
     static Result<HotSyncSession> Current();
 
     Status Check() const;
+    // The variable alone, without looking at the folder: for callers that look at a file in
+    // the folder next and call Check() when it is missing.
+    Status CheckVariable() const;
     const DeviceLayout& layout() const { return layout_; }
 
   private:

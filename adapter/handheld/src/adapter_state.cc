@@ -1,25 +1,25 @@
-#include "adapter_state.h"
+#include "horavel/handheld/adapter_state.h"
 
 #include <exception>
 
 #include "horavel/codec/record_codec.h"
-#include "store/record_store.h"
 
-namespace horavel::pellaton {
+namespace horavel::handheld {
 namespace {
 
 // Any exception a body lets out, as the automation error it stands for.
 com::Error AsAutomationError(std::exception_ptr thrown) {
+    if (auto error = LibraryError(thrown)) return *error;
     try {
         std::rethrow_exception(thrown);
     } catch (const com::Exception& e) {
         return e.error();
-    } catch (const store::StoreError& e) {
-        return {e.number(), "RecordStore", e.what()};
     } catch (const std::bad_alloc&) {
         return com::StandardError(com::kOutOfMemory, kLibrarySource);
     } catch (const std::exception& e) {
         return {com::kInternalError, kLibrarySource, e.what()};
+    } catch (...) {
+        return {com::kInternalError, kLibrarySource, "an unknown error"};
     }
 }
 
@@ -72,6 +72,10 @@ template int32_t Guarded(AdapterState&, const std::function<int32_t()>&,
                          const std::function<int32_t(const com::Error&)>&);
 template std::string Guarded(AdapterState&, const std::function<std::string()>&,
                              const std::function<std::string(const com::Error&)>&);
+template int16_t Guarded(AdapterState&, const std::function<int16_t()>&,
+                         const std::function<int16_t(const com::Error&)>&);
+template com::Variant Guarded(AdapterState&, const std::function<com::Variant()>&,
+                              const std::function<com::Variant(const com::Error&)>&);
 template int16_t Trapped(AdapterState&, const std::function<int16_t()>&,
                          const std::function<int16_t(const com::Error&)>&);
 template std::string Trapped(AdapterState&, const std::function<std::string()>&,
@@ -86,6 +90,21 @@ std::string GuardedText(AdapterState& state, const std::function<std::string()>&
                                 [](const com::Error& e) { return std::to_string(e.number); });
 }
 
+void GuardedSub(AdapterState& state, const std::function<void()>& body) {
+    Guarded<int32_t>(
+        state,
+        [&] {
+            body();
+            return 0;
+        },
+        [](const com::Error&) { return 0; });
+}
+
+com::Variant GuardedVariant(AdapterState& state, const std::function<com::Variant()>& body) {
+    return Guarded<com::Variant>(state, body,
+                                 [](const com::Error& e) { return com::Variant(e.number); });
+}
+
 void Unguarded(const std::function<void()>& body) {
     try {
         body();
@@ -94,4 +113,4 @@ void Unguarded(const std::function<void()>& body) {
     }
 }
 
-}  // namespace horavel::pellaton
+}  // namespace horavel::handheld

@@ -1,4 +1,4 @@
-#include "palm_record_adapter.h"
+#include "horavel/handheld/record_adapter.h"
 
 #include <cstdint>
 
@@ -11,12 +11,27 @@
 #include "horavel/syncsuite/database_manager.h"
 #include "horavel/syncsuite/user_info.h"
 
-namespace horavel::pellaton {
+namespace horavel::handheld {
 namespace {
 
 // The mode every open and create of this class uses: read and write.
 constexpr int32_t kOpenMode = 192;
 constexpr const char* kRecordAdapterProgId = "PDDirect.PDRecordAdapter";
+
+// A record read without a schema: `count` 0-terminated strings joined with the separator. A
+// record that does not hold that many is subscript out of range.
+std::string PlainStringsToPvx(const codec::Bytes& record, int16_t count, uint8_t delimiter) {
+    const std::string separator = codec::CharFromAnsiCode(delimiter);
+    std::string text;
+    size_t pos = 0;
+    for (int16_t i = 0; i < count; ++i) {
+        if (i > 0) text += separator;
+        text += Check(codec::ReadString(record, pos));
+    }
+    return text;
+}
+
+}  // namespace
 
 // A trapped error's number, with the Sync Suite's "not found" replaced by the class's own.
 int32_t TrappedNumber(const com::Error& error, int32_t notFound) {
@@ -35,92 +50,70 @@ int16_t IntegerNumber(int32_t number) {
     return number >= INT16_MIN && number <= INT16_MAX ? static_cast<int16_t>(number) : -1;
 }
 
-}  // namespace
-
-void clsPalmRecordAdapter::Describe(com::ClassBuilder<clsPalmRecordAdapter>& c) {
-    c.Creatable("Pellatonlib.clsPalmRecordAdapter", "{8F3B2C41-5D7E-4A90-B1C2-3E4F5A6B7C02}");
-    DescribeAdapterState(c);
-    using A = clsPalmRecordAdapter;
-    c.Method("OpenDatabase", &A::OpenDatabase, {})
-        .Method("CloseDatabase", &A::CloseDatabase, {})
-        .Method("CreateDatabase", &A::CreateDatabase,
-                {"strDataDefinition", com::Param("usesKey", false)})
-        .Method("DeleteDatabase", &A::DeleteDatabase, {})
-        .Method("Read", &A::Read, {})
-        .Method("ReadNext", &A::ReadNext, {})
-        .Method("ReadByIndex", &A::ReadByIndex, {"lngIndex"})
-        .Method("ReadByKey", &A::ReadByKey, {"lngUniqueID", "strKey"})
-        .Method("ReadNextModified", &A::ReadNextModified, {})
-        .Method("WriteRecord", &A::WriteRecord, {"strData", "lngUniqueID"})
-        .Method("DeleteByIndex", &A::DeleteByIndex, {"lngIndex"})
-        .Method("DeleteByKey", &A::DeleteByKey, {"lngUniqueID", "strKey"})
-        .Method("SetDatabaseInfo", &A::SetDatabaseInfo,
-                {"strCreatorID", "strTypeId", "strDbName", "lngCardNo"})
-        .Method("GetUserName", &A::GetUserName, {})
-        .Method("ClearSortInfoBlock", &A::ClearSortInfoBlock, {})
-        .Method("WriteRecordByKey", &A::WriteRecordByKey, {"strData", "lngUniqueID", "strKey"})
-        .Method("GetDBName", &A::GetDBName, {})
-        .Method("LetStrDbName", &A::LetStrDbName, {"value"})
-        .Method("AddKey", &A::AddKey, {"strKey"})
-        .Method("GiveObject", &A::GiveObject, {"object", "strObject"})
-        .Method("OpenDatabaseByName", &A::OpenDatabaseByName,
-                {"strDbName", "strAdapter", "mode", "object"});
-}
-
-syncsuite::RecordDatabase& clsPalmRecordAdapter::Database() {
+syncsuite::RecordDatabase& RecordAdapter::Database() {
     if (!database_) Raise(codec::errors::DatabaseNotAssigned());
     return *database_;
 }
 
-std::string clsPalmRecordAdapter::ToText(const codec::Bytes& record) const {
-    return Check(
-        codec::RecordBytesToPvx(record, *schema_, codec::Flavour::kDesktop, gbytPvxDelimiter));
+std::string RecordAdapter::ToText(const codec::Bytes& record) const {
+    if (!usesSchema_) return PlainStringsToPvx(record, plainFields_, gbytPvxDelimiter);
+    return Check(codec::RecordBytesToPvx(record, *schema_, flavour_, gbytPvxDelimiter));
 }
 
-void clsPalmRecordAdapter::Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema) {
+void RecordAdapter::Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema) {
     database_.emplace(std::move(database));
     schema_ = std::move(schema);
     sortBlockCleared_ = false;
 }
 
-int32_t clsPalmRecordAdapter::OpenDatabase() {
+int32_t RecordAdapter::OpenDatabase() {
+    return OpenWith(true, 0);
+}
+
+int32_t RecordAdapter::OpenWith(bool usesSchema, int16_t plainFields) {
     return Guarded<int32_t>(
         *this,
         [&]() -> int32_t {
             if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnOpen());
+            if (!usesSchema && plainFields < 0) Raise(codec::errors::InvalidArgument());
             DefaultDelimiter();
             auto database = Check(syncsuite::OpenRecordDatabase(gStrDatabaseName, kOpenMode));
-            const codec::Bytes block = Check(database.ReadAppInfoBlock());
-            Opened(std::move(database), Check(codec::ReadSchemaBlock(block)));
+            const codec::Bytes block =
+                usesSchema ? Check(database.ReadAppInfoBlock()) : codec::Bytes{};
+            Opened(std::move(database),
+                   usesSchema ? Check(codec::ReadSchemaBlock(block)) : codec::SchemaBlock{});
+            usesSchema_ = usesSchema;
+            plainFields_ = plainFields;
             return 0;
         },
         [](const com::Error& e) { return TrappedNumber(e, codec::kDatabaseOpenFailed); });
 }
 
-int32_t clsPalmRecordAdapter::CloseDatabase() {
+int32_t RecordAdapter::CloseDatabase() {
     // The record adapter is let go when the next database is opened or the object released.
     return GuardedLong(*this, [] { return 0; });
 }
 
-int32_t clsPalmRecordAdapter::CreateDatabase(std::string& strDataDefinition, bool& usesKey) {
+int32_t RecordAdapter::CreateDatabase(std::string& strDataDefinition, bool& usesKey) {
     return GuardedLong(*this, [&]() -> int32_t {
         DefaultDelimiter();
         if (gstrCreator.empty()) Raise(codec::errors::NoCreatorCode());
         if (gstrType.empty()) Raise(codec::errors::NoTypeCode());
         if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnCreate());
         // The schema is made before the database, so a bad definition leaves nothing behind.
-        codec::SchemaBlock schema = Check(codec::MakeSchema(
-            strDataDefinition, usesKey, gStrDatabaseName, codec::Flavour::kDesktop));
+        codec::SchemaBlock schema =
+            Check(codec::MakeSchema(strDataDefinition, usesKey, gStrDatabaseName, flavour_));
         const codec::Bytes block = Check(codec::BuildSchemaBlock(schema));
         auto database = Check(syncsuite::CreateRecordDatabase(
             {gStrDatabaseName, gstrCreator, gstrType, 0, glngVersion, glngCardNo}, kOpenMode));
         Check(database.WriteAppInfoBlock(block));
         Opened(std::move(database), std::move(schema));
+        usesSchema_ = true;
         return 0;
     });
 }
 
-int32_t clsPalmRecordAdapter::DeleteDatabase() {
+int32_t RecordAdapter::DeleteDatabase() {
     return Guarded<int32_t>(
         *this,
         [&]() -> int32_t {
@@ -130,7 +123,7 @@ int32_t clsPalmRecordAdapter::DeleteDatabase() {
         [](const com::Error& e) { return TrappedNumber(e, codec::kDatabaseOpenFailed); });
 }
 
-std::string clsPalmRecordAdapter::Read() {
+std::string RecordAdapter::Read() {
     return GuardedText(*this, [&]() -> std::string {
         if (gintEOF) return "";
         const syncsuite::Record record = Check(Database().ReadByIndex(glngCurrentIndex));
@@ -140,7 +133,7 @@ std::string clsPalmRecordAdapter::Read() {
     });
 }
 
-std::string clsPalmRecordAdapter::ReadSequential(bool modifiedOnly) {
+std::string RecordAdapter::ReadSequential(bool modifiedOnly) {
     syncsuite::RecordDatabase& database = Database();
     std::string text;
     if (!database.AtEnd()) {
@@ -155,11 +148,11 @@ std::string clsPalmRecordAdapter::ReadSequential(bool modifiedOnly) {
     return text;
 }
 
-std::string clsPalmRecordAdapter::ReadNext() {
+std::string RecordAdapter::ReadNext() {
     return GuardedText(*this, [&] { return ReadSequential(false); });
 }
 
-std::string clsPalmRecordAdapter::ReadByIndex(int32_t& lngIndex) {
+std::string RecordAdapter::ReadByIndex(int32_t& lngIndex) {
     return GuardedText(*this, [&]() -> std::string {
         syncsuite::RecordDatabase& database = Database();
         if (lngIndex < 0 || lngIndex >= Check(database.RecordCount()))
@@ -171,7 +164,7 @@ std::string clsPalmRecordAdapter::ReadByIndex(int32_t& lngIndex) {
     });
 }
 
-std::string clsPalmRecordAdapter::ReadByKey(int32_t& lngUniqueID, std::string& /*strKey*/) {
+std::string RecordAdapter::ReadByKey(int32_t& lngUniqueID, std::string& /*strKey*/) {
     return GuardedText(*this, [&]() -> std::string {
         const syncsuite::Record record =
             Check(Database().ReadByUniqueId(static_cast<uint32_t>(lngUniqueID)));
@@ -181,7 +174,7 @@ std::string clsPalmRecordAdapter::ReadByKey(int32_t& lngUniqueID, std::string& /
     });
 }
 
-std::string clsPalmRecordAdapter::ReadNextModified() {
+std::string RecordAdapter::ReadNextModified() {
     return Guarded<std::string>(
         *this, [&] { return ReadSequential(true); },
         [&](const com::Error& e) {
@@ -191,10 +184,10 @@ std::string clsPalmRecordAdapter::ReadNextModified() {
         });
 }
 
-int32_t clsPalmRecordAdapter::WriteText(const std::string& text, com::Variant& lngUniqueID) {
+int32_t RecordAdapter::WriteText(const std::string& text, com::Variant& lngUniqueID) {
     syncsuite::RecordDatabase& database = Database();
     const codec::Bytes record =
-        Check(codec::PvxToRecordBytes(text, *schema_, codec::Flavour::kDesktop, gbytPvxDelimiter));
+        Check(codec::PvxToRecordBytes(text, *schema_, flavour_, gbytPvxDelimiter));
     auto id = com::ToLong(lngUniqueID.IsEmpty() ? com::Variant(int32_t{0}) : lngUniqueID);
     if (!id) throw com::Exception(id.error());
     uint32_t uniqueId = static_cast<uint32_t>(id.value());
@@ -205,12 +198,12 @@ int32_t clsPalmRecordAdapter::WriteText(const std::string& text, com::Variant& l
     return 0;
 }
 
-int32_t clsPalmRecordAdapter::WriteRecord(std::string& strData, com::Variant& lngUniqueID) {
+int32_t RecordAdapter::WriteRecord(std::string& strData, com::Variant& lngUniqueID) {
     return GuardedLong(*this, [&] { return WriteText(strData, lngUniqueID); });
 }
 
-int32_t clsPalmRecordAdapter::WriteRecordByKey(std::string& strData, com::Variant& lngUniqueID,
-                                               std::string& strKey) {
+int32_t RecordAdapter::WriteRecordByKey(std::string& strData, com::Variant& lngUniqueID,
+                                        std::string& strKey) {
     return GuardedLong(*this, [&] {
         // The key becomes field 0, the "Key" field of a database created with usesKey.
         strData = strKey + codec::CharFromAnsiCode(gbytPvxDelimiter) + strData;
@@ -218,7 +211,7 @@ int32_t clsPalmRecordAdapter::WriteRecordByKey(std::string& strData, com::Varian
     });
 }
 
-int32_t clsPalmRecordAdapter::DeleteByIndex(int32_t& lngIndex) {
+int32_t RecordAdapter::DeleteByIndex(int32_t& lngIndex) {
     return GuardedLong(*this, [&]() -> int32_t {
         syncsuite::RecordDatabase& database = Database();
         if (lngIndex < 0 || lngIndex >= Check(database.RecordCount()))
@@ -229,7 +222,7 @@ int32_t clsPalmRecordAdapter::DeleteByIndex(int32_t& lngIndex) {
     });
 }
 
-int32_t clsPalmRecordAdapter::DeleteByKey(int32_t& lngUniqueID, std::string& /*strKey*/) {
+int32_t RecordAdapter::DeleteByKey(int32_t& lngUniqueID, std::string& /*strKey*/) {
     return Guarded<int32_t>(
         *this,
         [&]() -> int32_t {
@@ -239,9 +232,8 @@ int32_t clsPalmRecordAdapter::DeleteByKey(int32_t& lngUniqueID, std::string& /*s
         [](const com::Error& e) { return TrappedNumber(e, codec::kRecordNotFound); });
 }
 
-com::Variant clsPalmRecordAdapter::SetDatabaseInfo(std::string& strCreatorID,
-                                                   std::string& strTypeId, std::string& strDbName,
-                                                   int32_t& lngCardNo) {
+com::Variant RecordAdapter::SetDatabaseInfo(std::string& strCreatorID, std::string& strTypeId,
+                                            std::string& strDbName, int32_t& lngCardNo) {
     gstrCreator = strCreatorID;
     gstrType = strTypeId;
     gStrDatabaseName = strDbName;
@@ -249,7 +241,7 @@ com::Variant clsPalmRecordAdapter::SetDatabaseInfo(std::string& strCreatorID,
     return {};
 }
 
-std::string clsPalmRecordAdapter::GetUserName() {
+std::string RecordAdapter::GetUserName() {
     return Trapped<std::string>(
         *this,
         [&] {
@@ -260,7 +252,7 @@ std::string clsPalmRecordAdapter::GetUserName() {
         [](const com::Error& e) { return ErrorText(e.number); });
 }
 
-int16_t clsPalmRecordAdapter::ClearSortInfoBlock() {
+int16_t RecordAdapter::ClearSortInfoBlock() {
     return Trapped<int16_t>(
         *this,
         [&]() -> int16_t {
@@ -273,28 +265,28 @@ int16_t clsPalmRecordAdapter::ClearSortInfoBlock() {
         [](const com::Error& e) { return IntegerNumber(e.number); });
 }
 
-std::string clsPalmRecordAdapter::GetDBName() {
+std::string RecordAdapter::GetDBName() {
     return gStrDatabaseName;
 }
 
-void clsPalmRecordAdapter::LetStrDbName(std::string& value) {
+void RecordAdapter::LetStrDbName(std::string& value) {
     gStrDatabaseName = value;
 }
 
-com::Variant clsPalmRecordAdapter::AddKey(std::string& /*strKey*/) {
+com::Variant RecordAdapter::AddKey(std::string& /*strKey*/) {
     return {};
 }
 
-void clsPalmRecordAdapter::GiveObject(com::Variant& object, std::string& strObject) {
+void RecordAdapter::GiveObject(com::Variant& object, std::string& strObject) {
     auto created = com::CreateObject(strObject);
     if (!created) throw com::Exception(created.error());
     object = com::Variant(std::move(created).value());
 }
 
-void clsPalmRecordAdapter::OpenDatabaseByName(std::string& strDbName, std::string& strAdapter,
-                                              int32_t& mode, com::Variant& object) {
+void RecordAdapter::OpenDatabaseByName(std::string& strDbName, std::string& strAdapter,
+                                       int32_t& mode, com::Variant& object) {
     auto manager = com::MakeObject<syncsuite::com_face::PDDatabaseManager>();
     object = com::Variant(manager->OpenDatabase(strDbName, strAdapter, mode));
 }
 
-}  // namespace horavel::pellaton
+}  // namespace horavel::handheld

@@ -1,5 +1,5 @@
 #pragma once
-// The public state both record adapter classes carry, and the error policy they share.
+// The public state every record adapter class carries, and the error policy they share.
 //
 // Policy: with gboolDebug False a member traps every error it meets, leaves the description in
 // gstrErrMsg and the source in gStrSource, and answers with the error's number (numeric
@@ -7,17 +7,23 @@
 // caller as an automation error with number, source and description.
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "horavel/codec/result.h"
 #include "horavel/com/class_builder.h"
 #include "horavel/com/error.h"
+#include "horavel/com/variant.h"
 
-namespace horavel::pellaton {
+namespace horavel::handheld {
 
-// The library's name, the source of platform errors raised inside it.
-inline constexpr const char* kLibrarySource = "Pellatonlib";
+// Each library that links this defines both once: its name, the source of platform errors
+// raised inside it, and the automation error for an error type of its own dependencies
+// (nullopt for any other).
+extern const char* const kLibrarySource;
+std::optional<com::Error> LibraryError(std::exception_ptr thrown);
 
 struct AdapterState {
     bool gintEOF = false;
@@ -36,16 +42,18 @@ struct AdapterState {
     void DefaultDelimiter();
 };
 
-// The properties in interface order.
+// The properties in interface order, the database name and error source properties spelt as
+// the class's callers know them.
 template <typename T>
-void DescribeAdapterState(com::ClassBuilder<T>& c) {
+void DescribeAdapterState(com::ClassBuilder<T>& c, const char* databaseName = "gStrDatabaseName",
+                          const char* sourceName = "gStrSource") {
     c.Property("gintEOF", static_cast<bool T::*>(&T::gintEOF))
         .Property("glngRecordCount", static_cast<int32_t T::*>(&T::glngRecordCount))
         .Property("glngCurrentIndex", static_cast<int32_t T::*>(&T::glngCurrentIndex))
         .Property("gstrData", static_cast<std::string T::*>(&T::gstrData))
-        .Property("gStrDatabaseName", static_cast<std::string T::*>(&T::gStrDatabaseName))
+        .Property(databaseName, static_cast<std::string T::*>(&T::gStrDatabaseName))
         .Property("glngCurrentUID", static_cast<int32_t T::*>(&T::glngCurrentUID))
-        .Property("gStrSource", static_cast<std::string T::*>(&T::gStrSource))
+        .Property(sourceName, static_cast<std::string T::*>(&T::gStrSource))
         .Property("gstrErrMsg", static_cast<std::string T::*>(&T::gstrErrMsg))
         .Property("gbytPvxDelimiter", static_cast<uint8_t T::*>(&T::gbytPvxDelimiter))
         .Property("gboolDebug", static_cast<bool T::*>(&T::gboolDebug))
@@ -79,7 +87,11 @@ R Trapped(AdapterState& state, const std::function<R()>& body,
 
 int32_t GuardedLong(AdapterState& state, const std::function<int32_t()>& body);
 std::string GuardedText(AdapterState& state, const std::function<std::string()>& body);
+// A member without a result: a trapped error only leaves its description and source.
+void GuardedSub(AdapterState& state, const std::function<void()>& body);
+// A member with a Variant result: a trapped error gives its number as a Long.
+com::Variant GuardedVariant(AdapterState& state, const std::function<com::Variant()>& body);
 // Errors as automation errors, whatever gboolDebug says.
 void Unguarded(const std::function<void()>& body);
 
-}  // namespace horavel::pellaton
+}  // namespace horavel::handheld

@@ -1,0 +1,34 @@
+#pragma once
+// Whether a Pocket PC answers: start the connection, then wait on its event while letting
+// window messages through. Each message restarts the five-second wait; the event ends it with
+// a connection, a quiet five seconds without one.
+
+#include <cstdint>
+#include <memory>
+
+namespace horavel::brasmere {
+
+// The platform's side of the wait, an interface so that its timing can be driven in tests.
+class RapiWait {
+  public:
+    virtual ~RapiWait() = default;
+    // Starts the connection attempt; false when the platform has no connection service.
+    virtual bool Start() = 0;
+    // Waits at most `timeoutMs` for the connection event or a window message: kWaitSignalled,
+    // kWaitTimedOut, or any other value for a message.
+    virtual uint32_t WaitForEventOrMessage(uint32_t timeoutMs) = 0;
+    // Processes the window messages that are pending.
+    virtual void PumpMessages() = 0;
+};
+
+inline constexpr uint32_t kWaitSignalled = 0;
+inline constexpr uint32_t kWaitTimedOut = 258;
+inline constexpr uint32_t kRapiWaitMs = 5000;
+
+// True when the event was signalled, false on a time-out. Any failure gives false.
+bool RapiConnect(RapiWait& wait);
+
+// This platform's wait: there is no connection service, so it never starts.
+std::unique_ptr<RapiWait> PlatformRapiWait();
+
+}  // namespace horavel::brasmere

@@ -1,0 +1,89 @@
+#pragma once
+// Sorted orders kept beyond a database's Close, so that opening it again unchanged does not
+// sort again. The reference databases change only at a synchronisation, while the desktop
+// program closes and reopens them at every reload of its list, and a lookup over a large one
+// would otherwise sort it at each opening.
+//
+// What holds:
+// 1. An order is kept under the identity of the file its table was read from: the path, the
+//    device and inode, the size, the change and modification times to the nanosecond, the
+//    header's creation date and modification number, and the record count. Anything that
+//    rewrites the file (a fold renames a new file over it; a synchronisation deletes and
+//    creates it) gives another identity, so an order is never handed to records it was not
+//    computed from.
+// 2. A table keeps and recalls orders only while it holds exactly the file's records: the
+//    first commit applied to it (a replayed journal included) ends that.
+// 3. An order is a list of slots, which a table numbers in file order when it reads the file:
+//    the same file gives the same slots.
+// 4. The cache is bounded (kMaxSlots slots in all); the databases used least recently go
+//    first.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chunked_sequence.h"
+#include "pdb_file.h"
+
+namespace horavel::store {
+
+struct FileIdentity {
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = 0;
+    int64_t changedNs = 0;
+    int64_t modifiedNs = 0;
+    uint32_t creationDate = 0;
+    uint32_t modificationNumber = 0;
+    size_t records = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// A table's hold on the cache: its file's identity while its records are the file's.
+class CachedOrders {
+  public:
+    CachedOrders() = default;
+    // For a table just read from `path` (`fileSize` bytes); nothing is kept when the file
+    // on disk is not the one read.
+    static CachedOrders ForFile(const std::string& path, size_t fileSize,
+                                const pdb::PdbHeader& header, size_t records);
+
+    // Fills `sequence` with the order by `fields` kept for this file; false when none is.
+    bool Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence) const;
+    void Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence) const;
+    // The table no longer holds the file's records.
+    void Forget() { file_.reset(); }
+
+  private:
+    std::optional<FileIdentity> file_;
+};
+
+// The cache of this process.
+class OrderCache {
+  public:
+    static constexpr size_t kMaxSlots = size_t{4} << 20;
+    static OrderCache& Instance();
+
+    // Fills `sequence` with the order kept for the file; false when none is.
+    bool Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
+                ChunkedSequence& sequence);
+    void Keep(const FileIdentity& file, const std::vector<int32_t>& fields,
+              std::vector<uint32_t> slots);
+    void Clear();
+    // How many orders were handed back instead of sorted, since the process began.
+    size_t recalls() const { return recalls_; }
+
+  private:
+    struct Kept {
+        FileIdentity file;
+        std::vector<int32_t> fields;
+        std::vector<uint32_t> slots;
+    };
+    std::vector<Kept> kept_;  // least recently used first
+    size_t slots_ = 0;
+    size_t recalls_ = 0;
+};
+
+}  // namespace horavel::store

@@ -1,0 +1,99 @@
+// Orders kept beyond Close: handed back only to a database whose file is the one they were
+// computed from.
+
+#include "order_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "store_fixture.h"
+
+namespace horavel::store::testing {
+namespace {
+
+constexpr const char* kDefinition = "Key String, Name String,";
+
+class OrderCacheTest : public RecordStoreTest {
+  protected:
+    // Opens the database, orders it by name and gives the names walked.
+    std::vector<std::string> NamesInOrder() {
+        const Handle h = OpenDb("people");
+        EXPECT_NE(h, 0);
+        EXPECT_TRUE(store_.OrderBy(h, "1, 0"));
+        auto names = Walk(h, 1);
+        store_.Close(h);
+        return names;
+    }
+    size_t Recalls() const { return OrderCache::Instance().recalls(); }
+};
+
+TEST_F(OrderCacheTest, AnUnchangedDatabaseIsNotSortedAgain) {
+    MakeDatabase("people", kDefinition,
+                 {Strings({"1", "Cleo"}), Strings({"2", "anna"}), Strings({"3", "Bert"})});
+    const std::vector<std::string> sorted{"anna", "Bert", "Cleo"};
+    EXPECT_EQ(NamesInOrder(), sorted);
+    const size_t before = Recalls();
+    EXPECT_EQ(NamesInOrder(), sorted);
+    EXPECT_EQ(Recalls(), before + 1);
+}
+
+TEST_F(OrderCacheTest, AChangedOrReplacedDatabaseIsSortedAfresh) {
+    MakeDatabase("people", kDefinition, {Strings({"1", "Cleo"}), Strings({"2", "Anna"})});
+    EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Anna", "Cleo"}));
+
+    // A record added: the file is folded anew at Close.
+    Handle h = OpenDb("people");
+    Add(h, Strings({"3", "Bert"}));
+    EXPECT_TRUE(store_.OrderBy(h, "1, 0"));
+    EXPECT_EQ(Walk(h, 1), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
+    store_.Close(h);
+    EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
+
+    // Deleted and made again at once with as many records of the same size: another file.
+    ASSERT_TRUE(store_.DeleteDatabase(PathOf("people"), 0, 0));
+    MakeDatabase("people", kDefinition,
+                 {Strings({"1", "Zeta"}), Strings({"2", "Yves"}), Strings({"3", "Xena"})});
+    EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Xena", "Yves", "Zeta"}));
+
+    // Edited in the open database after its order was recalled: the order follows the edit.
+    h = OpenDb("people");
+    EXPECT_TRUE(store_.OrderBy(h, "1, 0"));
+    ASSERT_TRUE(store_.FindKey(h, 0, "3"));
+    ASSERT_TRUE(store_.EditRecord(h));
+    ASSERT_TRUE(store_.SetField(h, 1, std::string("Able")));
+    ASSERT_TRUE(store_.UpdateRecord(h));
+    EXPECT_EQ(Walk(h, 1), (std::vector<std::string>{"Able", "Yves", "Zeta"}));
+    store_.Close(h);
+    EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Able", "Yves", "Zeta"}));
+}
+
+TEST_F(OrderCacheTest, TheCacheStaysWithinItsBound) {
+    OrderCache& cache = OrderCache::Instance();
+    FileIdentity file{"/nowhere/a", 1, 2, 3, 4, 5, 6, 7, 3};
+    cache.Keep(file, {1}, {2, 0, 1});
+    ChunkedSequence slots;
+    ASSERT_TRUE(cache.Recall(file, {1}, slots));
+    EXPECT_EQ(slots.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>({slots.At(0), slots.At(1), slots.At(2)}),
+              (std::vector<uint32_t>{2, 0, 1}));
+    EXPECT_FALSE(cache.Recall(file, {0}, slots));
+    FileIdentity later = file;
+    later.modificationNumber = 8;
+    EXPECT_FALSE(cache.Recall(later, {1}, slots));
+    cache.Keep(later, {1}, {0, 1, 2});
+    EXPECT_FALSE(cache.Recall(file, {1}, slots)) << "the earlier version's orders are dropped";
+    // More than the bound holds: the oldest go.
+    FileIdentity big{"/nowhere/b", 1, 3, 3, 4, 5, 6, 7, OrderCache::kMaxSlots / 2 + 1};
+    cache.Keep(big, {1}, std::vector<uint32_t>(big.records));
+    big.path = "/nowhere/c";
+    cache.Keep(big, {1}, std::vector<uint32_t>(big.records));
+    EXPECT_FALSE(cache.Recall(later, {1}, slots));
+    EXPECT_TRUE(cache.Recall(big, {1}, slots));
+    cache.Clear();
+    EXPECT_FALSE(cache.Recall(big, {1}, slots));
+}
+
+}  // namespace
+}  // namespace horavel::store::testing
