@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/rules/read_only_entry_editor.h"
+#include "app/rules/entry_rules.h"
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/qt_shell.h"
 #include "app/widgets/program_windows.h"
@@ -25,9 +25,7 @@ int main(int argc, char** argv) {
     QtShell shell;
     ProgramWindows secondary(messages, clock);
     Program program(horavel::store::RecordStore::Instance(), folder, shell, messages, clock,
-                    secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
-                        return std::make_unique<ReadOnlyEntryEditor>(std::move(context));
-                    });
+                    secondary, EntryRulesEditors());
     secondary.Attach(program.databases(), program.flags().DialogOpen);
     if (!program.Startup()) return 0;
     return application.exec();

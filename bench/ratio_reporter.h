@@ -24,25 +24,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            const double seconds =
-                clock_ == Clock::kReal ? run.real_accumulated_time : run.cpu_accumulated_time;
-            auto& [total, count] = times_[NameOf(run)];
-            total += seconds / static_cast<double>(run.iterations);
-            ++count;
+            Times& times = times_[NameOf(run)];
+            times.real += run.real_accumulated_time / static_cast<double>(run.iterations);
+            times.processor += run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            ++times.runs;
         }
     }
 
     // Mean seconds per iteration of the benchmark registered as `name` (with "/arg" when it
-    // takes one), over its repetitions; 0 when it did not run.
-    double Mean(const std::string& name) const {
+    // takes one), over its repetitions, on the reporter's clock unless another is named; 0
+    // when it did not run.
+    double Mean(const std::string& name) const { return Mean(name, clock_); }
+    double Mean(const std::string& name, Clock clock) const {
         const auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second.first / it->second.second;
+        if (it == times_.end()) return 0;
+        const Times& times = it->second;
+        return (clock == Clock::kReal ? times.real : times.processor) / times.runs;
     }
 
     // Prints "label: ratio X" when both ran.
     void PrintRatio(const std::string& label, const std::string& ours,
                     const std::string& peer) const {
-        const double mine = Mean(ours), theirs = Mean(peer);
+        PrintRatio(label, ours, peer, clock_);
+    }
+    void PrintRatio(const std::string& label, const std::string& ours, const std::string& peer,
+                    Clock clock) const {
+        const double mine = Mean(ours, clock), theirs = Mean(peer, clock);
         if (mine > 0 && theirs > 0) std::printf("%s: ratio %.2f\n", label.c_str(), mine / theirs);
     }
 
@@ -52,8 +59,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
                (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
     }
 
+    struct Times {
+        double real = 0, processor = 0;
+        int runs = 0;
+    };
     Clock clock_;
-    std::map<std::string, std::pair<double, int>> times_;
+    std::map<std::string, Times> times_;
 };
 
 }  // namespace horavel::bench

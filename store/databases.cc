@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <utility>
 
 #include "horavel/codec/errors.h"
@@ -236,14 +237,25 @@ bool Databases::OpenCompanyDatabases() {
 }
 
 void Databases::CloseAll() {
+    // One database failing to close must not keep the others open (a database stays
+    // unopenable while a handle holds it): all are closed, then the first failure is raised.
+    std::exception_ptr failure;
+    auto close = [&](Db db) {
+        try {
+            Close(db);
+        } catch (const StoreError&) {
+            if (!failure) failure = std::current_exception();
+        }
+    };
     if (SyncInProgress || DeletingDatabases) {
-        Close(Db::kCompany);
-        Close(Db::kGlobalOptions);
+        close(Db::kCompany);
+        close(Db::kGlobalOptions);
     }
     // The hours summary is a scratch database; closing it here too means no handle outlives
     // the company it belongs to.
-    for (Db db : kCompanyDeleteOrder) Close(db);
+    for (Db db : kCompanyDeleteOrder) close(db);
     companyDatabasesOpen_ = false;
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Databases::SaveLastCompany() {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "horavel/codec/field_codec.h"
 #include "store/record_store.h"
 
 namespace horavel::store {
@@ -19,12 +20,16 @@ struct GlobalOptionsRecord {
     static GlobalOptionsRecord FromStruct(RecordStruct fields);
 };
 
+// A date field's value until one is set, as the store's new records have it: the first day a
+// record can hold.
+inline constexpr DateTime kEmptyDate = codec::kFirstStorableDate;
+
 // <company>Entries-Hrvl: one time or expense entry.
 struct EntryRecord {
     std::string Customer_Number;
     std::string Project_Number;
     std::string Activity_Number;
-    DateTime Date;
+    DateTime Date = kEmptyDate;
     std::string Billing_Status;
     std::string Mgmt_Approval;
     std::string Sec_Approval;
@@ -48,7 +53,7 @@ struct EntryRecord {
 
 // <company>HoursSummary-Hrvl: the scratch totals per day.
 struct HoursSummaryRecord {
-    DateTime Date;
+    DateTime Date = kEmptyDate;
     Currency Billable;
     Currency NoCharge;
     Currency DoNotBill;

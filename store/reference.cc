@@ -81,6 +81,14 @@ ActivityRow ActivityRow::Read(RecordStore& store, Handle handle) {
             TextAt(store, handle, 7), TextAt(store, handle, 8), CurrencyAt(store, handle, 9)};
 }
 
+DivisionRow DivisionRow::Read(RecordStore& store, Handle handle) {
+    return {TextAt(store, handle, 2), CurrencyAt(store, handle, 3)};
+}
+
+MultiplierRow MultiplierRow::Read(RecordStore& store, Handle handle) {
+    return {TextAt(store, handle, 2), TextAt(store, handle, 3), CurrencyAt(store, handle, 4)};
+}
+
 OptionSettings OptionSettings::Read(RecordStore& store, Handle handle) {
     OptionSettings options;
     for (int i = 0; i < 14; ++i) options.fields[i] = TextAt(store, handle, i + 1);

@@ -61,6 +61,19 @@ struct ActivityRow {
     static ActivityRow Read(RecordStore& store, Handle handle);
 };
 
+struct DivisionRow {
+    std::string code;  // 2
+    Currency rate;     // 3
+    static DivisionRow Read(RecordStore& store, Handle handle);
+};
+
+struct MultiplierRow {
+    std::string code;         // 2
+    std::string description;  // 3
+    Currency factor;          // 4
+    static MultiplierRow Read(RecordStore& store, Handle handle);
+};
+
 // The fourteen option settings of a company, copied from its Options record on company open.
 struct OptionSettings {
     std::array<std::string, 14> fields;  // fields[0] is option field 1

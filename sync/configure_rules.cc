@@ -153,18 +153,19 @@ void ConfigureRules::Accept() {
         view_.SetText(kPath, loadTimePath_);
         return;
     }
-    SyncSettings file{mas, Mas90Arguments(mas)};
-    if (isMas200) {
-        const std::string host = view_.Text(kHost);
-        const std::string port = view_.Text(kPort);
-        file.arguments = Mas200Arguments(mas, host, port);
-        settings_.Set(kServerSection, kHostKey, host);
-        settings_.Set(kServerSection, kPortKey, port);
-    }
+    const std::string host = view_.Text(kHost);
+    const std::string port = view_.Text(kPort);
+    const SyncSettings file{mas, isMas200 ? Mas200Arguments(mas, host, port) : Mas90Arguments(mas)};
     if (RunError written = WriteSyncSettings(SettingsFilePath(context_.dataFolder), file);
         !written.ok()) {
         messages_.Tell(written.Message(), SyncMessages::Icon::kCritical);
         return;
+    }
+    // Kept only once the settings file holds them too: a failed write keeps nothing, so
+    // Cancel still leaves the settings as they were.
+    if (isMas200) {
+        settings_.Set(kServerSection, kHostKey, host);
+        settings_.Set(kServerSection, kPortKey, port);
     }
     unloaded_ = true;
     view_.Unload();

@@ -3,7 +3,17 @@
 // grid's ten text columns -- over the same data, both on files in a temporary folder.
 // Prints "list_fill_10k: ratio X" and "list_fill_60k: ratio X": the fill routine's processor
 // time over SQLite's, below 1.0 when the fill routine is the faster. Processor time, because
-// the machines this runs on are shared and wall time there measures the neighbours.
+// the machines this runs on are shared and wall time there measures the neighbours. And
+// "save_reload_10k: ratio X": one synced save of an entry and the list loaded again over
+// 10,000 entries, on the wall clock, as the save waits for the disk.
+//
+// SQLite is set up as one would for the job: the customers, projects and activities are
+// WITHOUT ROWID tables keyed as the program looks them up (the join is one descent of one
+// tree per row), the entries a rowid table in the order they were added (the list's order);
+// an exclusive lock, page cache and memory map larger than the file, and one read
+// transaction around the join; both sides run once untimed before they are timed. Its save
+// is one INSERT with synchronous=FULL in WAL mode: on stable storage when it returns, as the
+// store's synced save is.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -40,6 +50,27 @@ std::string Code(const char* prefix, int n) {
     return text;
 }
 
+// Entry i of a company, its customer, project and activity drawn from `seed`.
+store::EntryRecord MakeEntry(int i, uint32_t& seed) {
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
+    store::EntryRecord e;
+    const int customer = static_cast<int>(next() % kCustomers);
+    e.Customer_Number = Code("C", customer);
+    e.Project_Number = next() % 4 == 0 ? "" : Code("P", static_cast<int>(next() % 3));
+    e.Activity_Number = Code("A", static_cast<int>(next() % kActivities));
+    e.Date = DateTime::FromCivil(2023, 1 + static_cast<int>(next() % 12),
+                                 1 + static_cast<int>(next() % 28));
+    e.Billing_Status = "1";
+    e.On_Hold = e.Rate_Overridden = e.Reimburse = "N";
+    e.Billing_Option = "4";
+    e.Hours = {static_cast<int64_t>(next() % 100000)};
+    e.Rate = {1250000};
+    e.Amount = {e.Hours.ticks * e.Rate.ticks / Currency::kScale};
+    e.Multiplier_Factor = {Currency::kScale};
+    e.Description = "Entry " + std::to_string(i);
+    return e;
+}
+
 store::fixtures::CompanyData Company(int entries) {
     store::fixtures::CompanyData c;
     c.code = "BEN";
@@ -63,25 +94,7 @@ store::fixtures::CompanyData Company(int entries) {
                                 {1200000}});
     }
     uint32_t seed = 12345;
-    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
-    for (int i = 0; i < entries; ++i) {
-        store::EntryRecord e;
-        const int customer = static_cast<int>(next() % kCustomers);
-        e.Customer_Number = Code("C", customer);
-        e.Project_Number = next() % 4 == 0 ? "" : Code("P", static_cast<int>(next() % 3));
-        e.Activity_Number = Code("A", static_cast<int>(next() % kActivities));
-        e.Date = DateTime::FromCivil(2023, 1 + static_cast<int>(next() % 12),
-                                     1 + static_cast<int>(next() % 28));
-        e.Billing_Status = "1";
-        e.On_Hold = e.Rate_Overridden = e.Reimburse = "N";
-        e.Billing_Option = "4";
-        e.Hours = {static_cast<int64_t>(next() % 100000)};
-        e.Rate = {1250000};
-        e.Amount = {e.Hours.ticks * e.Rate.ticks / Currency::kScale};
-        e.Multiplier_Factor = {Currency::kScale};
-        e.Description = "Entry " + std::to_string(i);
-        c.entries.push_back(std::move(e));
-    }
+    for (int i = 0; i < entries; ++i) c.entries.push_back(MakeEntry(i, seed));
     return c;
 }
 
@@ -92,16 +105,33 @@ void Check(int rc, sqlite3* db, const char* what) {
     }
 }
 
+constexpr const char* kInsertEntry = "INSERT INTO entries VALUES(?,?,?,?,?,?,?,?)";
+
+void BindEntry(sqlite3_stmt* st, int64_t id, const store::EntryRecord& e) {
+    auto text = [st](int i, const std::string& s) {
+        sqlite3_bind_text(st, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    };
+    sqlite3_bind_int64(st, 1, id);
+    text(2, e.Customer_Number), text(3, e.Project_Number), text(4, e.Activity_Number);
+    sqlite3_bind_int64(st, 5, e.Date.seconds);
+    sqlite3_bind_int64(st, 6, e.Hours.ticks);
+    sqlite3_bind_int64(st, 7, e.Rate.ticks);
+    sqlite3_bind_int64(st, 8, e.Amount.ticks);
+}
+
 // The same company in SQLite: one table per database, keyed as the program looks them up.
 sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData& c) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(path.c_str(), &db), db, "open");
     Check(sqlite3_exec(db,
-                       "CREATE TABLE customers(number TEXT PRIMARY KEY, name TEXT);"
+                       "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL;"
+                       "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
+                       "PRAGMA cache_size=-65536; PRAGMA mmap_size=67108864;"
+                       "CREATE TABLE customers(number TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID;"
                        "CREATE TABLE projects(customer TEXT, number TEXT, description TEXT,"
-                       " PRIMARY KEY(customer, number));"
+                       " PRIMARY KEY(customer, number)) WITHOUT ROWID;"
                        "CREATE TABLE activities(number TEXT PRIMARY KEY, description TEXT,"
-                       " expense TEXT);"
+                       " expense TEXT) WITHOUT ROWID;"
                        "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
                        " activity TEXT, date INTEGER, hours INTEGER, rate INTEGER, amount INTEGER);"
                        "BEGIN;",
@@ -133,16 +163,10 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
             text(st, 1, x.number), text(st, 2, x.description), text(st, 3, x.expense), step(st);
         }
     });
-    insert("INSERT INTO entries VALUES(?,?,?,?,?,?,?,?)", [&](sqlite3_stmt* st) {
+    insert(kInsertEntry, [&](sqlite3_stmt* st) {
         int64_t id = 1;
         for (const auto& e : c.entries) {
-            sqlite3_bind_int64(st, 1, id++);
-            text(st, 2, e.Customer_Number), text(st, 3, e.Project_Number);
-            text(st, 4, e.Activity_Number);
-            sqlite3_bind_int64(st, 5, e.Date.seconds);
-            sqlite3_bind_int64(st, 6, e.Hours.ticks);
-            sqlite3_bind_int64(st, 7, e.Rate.ticks);
-            sqlite3_bind_int64(st, 8, e.Amount.ticks);
+            BindEntry(st, id++, e);
             step(st);
         }
     });
@@ -159,6 +183,7 @@ std::string Column(sqlite3_stmt* st, int i) {
 Recordset SqliteFill(sqlite3* db, sqlite3_stmt* st, bool showTimeRates) {
     Recordset list;
     list.captions = app::Captions("Customer", "Project", "Activity");
+    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const std::string project = Column(st, 3);
@@ -186,6 +211,7 @@ Recordset SqliteFill(sqlite3* db, sqlite3_stmt* st, bool showTimeRates) {
     }
     Check(rc, db, "select");
     sqlite3_reset(st);
+    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     list.listed = static_cast<int>(list.rows.size());
     if (list.rows.empty()) list.rows.emplace_back();
     return list;
@@ -204,6 +230,10 @@ struct Fixture {
     std::unique_ptr<store::Databases> databases;
     sqlite3* sqlite = nullptr;
     sqlite3_stmt* join = nullptr;
+    sqlite3_stmt* save = nullptr;
+    bool showTimeRates = false;
+    int64_t entries = 0;  // the number of the last entry
+    uint32_t seed = 777;  // for the entries saved
 };
 
 std::map<int, Fixture>& Fixtures() {
@@ -231,11 +261,13 @@ Fixture& FixtureFor(int entries) {
     f.databases->LoadEmployee();
     f.sqlite = WriteSqlite(f.folder + "/bench.sqlite", company);
     Check(sqlite3_prepare_v2(f.sqlite, kJoin, -1, &f.join, nullptr), f.sqlite, "prepare");
+    Check(sqlite3_prepare_v2(f.sqlite, kInsertEntry, -1, &f.save, nullptr), f.sqlite, "prepare");
+    f.showTimeRates = app::ShowsTimeRates(f.databases->employee(), f.databases->options());
+    f.entries = entries;
 
     // Both answer the same question: the same rows, apart from each one's own record ids.
     auto ours = FillEntryList(*f.databases, {});
-    const auto theirs = SqliteFill(
-        f.sqlite, f.join, app::ShowsTimeRates(f.databases->employee(), f.databases->options()));
+    const auto theirs = SqliteFill(f.sqlite, f.join, f.showTimeRates);
     bool same = ours && ours->rows.size() == theirs.rows.size();
     for (size_t i = 0; same && i < theirs.rows.size(); ++i) {
         for (int c = app::kDateHidden; c < app::kColumnCount; ++c) {
@@ -251,6 +283,7 @@ Fixture& FixtureFor(int entries) {
 
 void BM_FillRoutine(benchmark::State& state) {
     Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    FillEntryList(*f.databases, {});  // the warm-up
     for (auto _ : state) {
         auto list = FillEntryList(*f.databases, {});
         benchmark::DoNotOptimize(list);
@@ -259,14 +292,47 @@ void BM_FillRoutine(benchmark::State& state) {
 
 void BM_Sqlite(benchmark::State& state) {
     Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    SqliteFill(f.sqlite, f.join, f.showTimeRates);
     for (auto _ : state) {
-        auto list = SqliteFill(f.sqlite, f.join, true);
+        auto list = SqliteFill(f.sqlite, f.join, f.showTimeRates);
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+// One entry saved, on stable storage, then the list loaded again. Each side saves the same
+// entries, so both lists stay alike.
+void BM_SaveReloadStore(benchmark::State& state) {
+    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    uint32_t seed = f.seed;
+    int64_t number = f.entries;
+    for (auto _ : state) {
+        if (!f.databases->AddEntry(MakeEntry(static_cast<int>(++number), seed))) std::exit(1);
+        auto list = FillEntryList(*f.databases, {});
+        if (!list || list->listed != number) std::exit(1);
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+void BM_SaveReloadSqlite(benchmark::State& state) {
+    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    uint32_t seed = f.seed;
+    int64_t number = f.entries;
+    for (auto _ : state) {
+        BindEntry(f.save, number + 1, MakeEntry(static_cast<int>(++number), seed));
+        Check(sqlite3_step(f.save), f.sqlite, "save");
+        sqlite3_reset(f.save);
+        auto list = SqliteFill(f.sqlite, f.join, f.showTimeRates);
+        if (list.listed != number) std::exit(1);
         benchmark::DoNotOptimize(list);
     }
 }
 
 BENCHMARK(BM_FillRoutine)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
+// Last: they add to the 10,000 entries the benchmarks above list. A fixed count, so both add
+// the same entries.
+BENCHMARK(BM_SaveReloadStore)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveReloadSqlite)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -279,6 +345,9 @@ int main(int argc, char** argv) {
                             "BM_FillRoutine/" + std::to_string(size),
                             "BM_Sqlite/" + std::to_string(size));
     }
+    reporter.PrintRatio("save_reload_10k", "BM_SaveReloadStore/10000",
+                        "BM_SaveReloadSqlite/10000",
+                        horavel::bench::RatioReporter::Clock::kReal);
     for (auto& [size, f] : Fixtures()) {
         sqlite3_finalize(f.join);
         sqlite3_close(f.sqlite);

@@ -8,6 +8,8 @@
 
 #include "app/rules/clock.h"
 #include "app/rules/entry_list_view.h"
+#include "app/rules/frame.h"
+#include "app/rules/lookup_service.h"
 #include "app/rules/main_window_events.h"
 #include "app/rules/message_service.h"
 #include "store/databases.h"
@@ -22,13 +24,28 @@ struct EditState {
     uint32_t shownId = 0;  // unique id of the stored entry shown, when not new
 };
 
+// What the entry rules ask of the list around them.
+class EntryListHost {
+  public:
+    virtual ~EntryListHost() = default;
+    // Rebuilds the list and the edit area. `deleting` while the list follows a deleted entry:
+    // nothing chooses a row until the list is rebuilt.
+    virtual void ReloadList(bool deleting = false) = 0;
+    virtual bool Reloading() const = 0;
+    // Status bar: "Record n of m" for the shown entry, the employee, company and list date.
+    virtual void ShowRecordPosition() = 0;
+    virtual codec::DateTime ListDate() const = 0;
+};
+
 struct EditorContext {
     EntryListView& view;
     store::Databases& databases;
     EditState& state;
     MessageService& messages;
     const Clock& clock;
-    std::function<void()> reloadList;
+    LookupService& lookups;
+    ProgramFlags& flags;  // DialogOpen is set while a lookup window is up
+    EntryListHost& list;
 };
 
 class EntryEditor {

@@ -18,8 +18,19 @@ EntryList::EntryList(EntryListView& view, store::Databases& databases, MessageSe
       clock_(clock),
       secondary_(secondary),
       frame_(frame),
-      editor_(
-          makeEditor(EditorContext{view, databases, state_, messages, clock, [this] { Load(); }})) {
+      editor_(makeEditor(EditorContext{view, databases, state_, messages, clock, secondary,
+                                       frame.flags(), *this})) {}
+
+void EntryList::ReloadList(bool deleting) {
+    deleting_ = deleting;
+    Load();
+    deleting_ = false;
+}
+
+void EntryList::ShowRecordPosition() {
+    if (const auto row = recordset_.RowOf(state_.shownId); row && !state_.IsNew) {
+        ShowRecordPosition(*row);
+    }
 }
 
 bool EntryList::Guarded(const std::function<void()>& event) {
@@ -33,6 +44,11 @@ bool EntryList::Guarded(const std::function<void()>& event) {
 }
 
 void EntryList::Load(bool fromCompanyChange) {
+    reloading_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{reloading_};
     Guarded([&] {
         loadDate_ = clock_.Today();
         sortColumn_ = -1;
@@ -151,7 +167,7 @@ bool EntryList::SaveQuestionAllowsLeaving() {
 
 void EntryList::RowChosen(int row) {
     Guarded([&] {
-        if (frame_.flags().DialogOpen) return;
+        if (frame_.flags().DialogOpen || deleting_) return;
         const auto id = recordset_.IdOf(row);
         if (!id) return;
         if (state_.Changed) {
@@ -194,7 +210,6 @@ void EntryList::ShowChosenEntry(uint32_t id) {
     state_.shownId = id;
     const int shownRow = recordset_.RowOf(id).value_or(-1);
     view_.SelectRow(shownRow);
-    ShowRecordPosition(shownRow);
 }
 
 void EntryList::HeaderClicked(int column) {
@@ -257,6 +272,12 @@ void EntryList::RunModal(const std::function<void()>& show) {
     show();
 }
 
+bool EntryList::CompanyOpen() const {
+    // With no company open (a synchronisation is needed) the summary and the filter have no
+    // databases to read.
+    return !frame_.flags().NeedsSync && databases_.companyDatabasesOpen();
+}
+
 void EntryList::ButtonClicked(std::string_view button) {
     Guarded([&] { Command(button); });
 }
@@ -269,11 +290,11 @@ void EntryList::Command(std::string_view button) {
     } else if (button == "cmdDel") {
         editor_->DeleteEntry();
     } else if (button == "cmdHrsSumm") {
-        if (!SaveQuestionAllowsLeaving()) return;
+        if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
         Load();
-        RunModal([&] { secondary_.ShowHoursSummary(); });
+        RunModal([&] { secondary_.ShowHoursSummary(filter_); });
     } else if (button == "cmdTransFilter") {
-        if (!SaveQuestionAllowsLeaving()) return;
+        if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
         Load();
         bool applied = false;
         RunModal([&] { applied = secondary_.ShowTransactionFilter(filter_); });

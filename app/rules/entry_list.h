@@ -16,7 +16,7 @@ namespace horavel::app {
 
 inline constexpr const char* kSaveQuestion = "Do you want to save changes?";
 
-class EntryList : public MainWindowEvents {
+class EntryList : public MainWindowEvents, private EntryListHost {
   public:
     EntryList(EntryListView& view, store::Databases& databases, MessageService& messages,
               const Clock& clock, SecondaryWindows& secondary, Frame& frame,
@@ -44,6 +44,12 @@ class EntryList : public MainWindowEvents {
     void WindowEnded() override;
 
   private:
+    // EntryListHost
+    void ReloadList(bool deleting) override;
+    bool Reloading() const override { return reloading_; }
+    void ShowRecordPosition() override;
+    codec::DateTime ListDate() const override { return loadDate_; }
+
     // Every event of the window runs through here: an error ends the event, reaches the user
     // as "Error n; text" with the critical icon and never the window's event loop. False when
     // the event ended that way.
@@ -51,6 +57,7 @@ class EntryList : public MainWindowEvents {
     // Asks the save question when there are unsaved changes; true when the user may leave
     // the entry (no changes, "No", or "Yes" and the save succeeded).
     bool SaveQuestionAllowsLeaving();
+    bool CompanyOpen() const;
     void ChangeCompany();
     void ShowCompany();
     void SortBy(int column);
@@ -77,6 +84,8 @@ class EntryList : public MainWindowEvents {
     int sortColumn_ = -1;
     bool ascending_ = true;
     bool companyTyping_ = false;
+    bool reloading_ = false;
+    bool deleting_ = false;  // the list follows a deleted entry: no row is chosen meanwhile
 };
 
 }  // namespace horavel::app

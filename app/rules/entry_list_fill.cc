@@ -25,9 +25,7 @@ std::optional<Recordset> FillEntryList(store::Databases& databases, const ListFi
         for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
             store::EntryRecord entry;
             databases.ReadEntry(entry);
-            if (!filter.customer.empty() && filter.customer != entry.Customer_Number) continue;
-            if (!filter.project.empty() && filter.project != entry.Project_Number) continue;
-            if (!filter.activity.empty() && filter.activity != entry.Activity_Number) continue;
+            if (!filter.Admits(entry)) continue;
 
             const EntryNames names = namer.Of(entry);
             const bool expense = names.expense;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/rules/entry_names.h"
 #include "app/rules/recordset.h"
@@ -16,6 +17,17 @@ struct ListFilter {
     std::string customer;
     std::string project;
     std::string activity;
+
+    // Whether the entry is one of those the filter lets through.
+    bool Admits(std::string_view entryCustomer, std::string_view entryProject,
+                std::string_view entryActivity) const {
+        return (customer.empty() || customer == entryCustomer) &&
+               (project.empty() || project == entryProject) &&
+               (activity.empty() || activity == entryActivity);
+    }
+    bool Admits(const store::EntryRecord& entry) const {
+        return Admits(entry.Customer_Number, entry.Project_Number, entry.Activity_Number);
+    }
 };
 
 // Rate and amount of a time entry are shown only to an employee who sees billing (rate

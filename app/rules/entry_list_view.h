@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/rules/numeric_mask.h"
 #include "app/rules/recordset.h"
 #include "horavel/codec/values.h"
 
@@ -32,8 +33,23 @@ class EntryListView {
                                 const std::string& selected) = 0;
     virtual std::string CompanyBoxText() const = 0;
 
-    // Text of a text box, caption of a label or check box, current text of a combo box.
+    // Text of a text box, caption of a label or check box, current text of a combo box. Setting
+    // a box's or a list's text raises its change event as the window's controls do.
     virtual void SetText(std::string_view control, const std::string& text) = 0;
+    // What the control holds now: a box's text, a combo box's current text.
+    virtual std::string Text(std::string_view control) const = 0;
+    virtual bool Checked(std::string_view control) const = 0;
+    // Chooses a combo box's item by position (-1: none), raising its change event.
+    virtual void SetCurrentIndex(std::string_view combo, int index) = 0;
+    // Selects `length` characters of a text box from `start`; the caret ends the selection.
+    virtual void SelectText(std::string_view box, int start, int length) = 0;
+    // A locked box shows its text in the button-face colour and takes no typing; unlike a
+    // disabled one it can still be read and focused by a click.
+    virtual void SetLocked(std::string_view box, bool locked) = 0;
+    // Whether Tab stops at the control, apart from whether it is enabled.
+    virtual void SetTabStop(std::string_view control, bool tabStop) = 0;
+    // A number box (txtHours, txtRate, txtAmount) as the numeric mask drives it.
+    virtual MaskedBox& NumberBox(std::string_view box) = 0;
     virtual void SetItems(std::string_view combo, const std::vector<std::string>& items) = 0;
     virtual void SetChecked(std::string_view control, bool checked) = 0;
     virtual void SetDate(codec::DateTime date) = 0;

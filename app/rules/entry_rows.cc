@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/rules/billing.h"
 #include "app/rules/entry_list_fill.h"
 #include "app/rules/formats.h"
 
@@ -42,10 +43,8 @@ EntryText EntryCaptions(const store::OptionSettings& options) {
 }
 
 std::string BillingStatusCaption(const std::string& code) {
-    if (code == "1") return "Billable";
-    if (code == "2") return "No Charge";
-    if (code == "3") return "Do Not Bill";
-    return code;
+    std::string caption = BillingStatusText(code);
+    return caption.empty() ? code : caption;
 }
 
 EntryText EntryTexts(const store::EntryRecord& entry, const EntryNames& names, bool showsTimeRates,

@@ -28,6 +28,12 @@ Lookup::Lookup(store::RecordStore& store, store::Handle handle, LookupKindSpec s
     request_.projectCustomer = std::string(TrimBlanks(request_.projectCustomer));
 }
 
+std::vector<std::string> Lookup::ChoiceCaptions() const {
+    std::vector<std::string> captions;
+    for (const auto& c : spec_.choices) captions.push_back(c.caption);
+    return captions;
+}
+
 void Lookup::Open() {
     view_.SetCaption(std::string(TrimBlanks(request_.title)) + " Lookup");
     view_.SetSearchText("");
@@ -102,25 +108,30 @@ std::string Lookup::ColumnText(const LookupColumn& column) {
 }
 
 void Lookup::FillPage() {
-    page_ = {};
+    // The rows keep their storage from page to page: a page is refilled at every search.
+    if (page_.captions.empty()) {
+        page_.captions.push_back(kHiddenIdCaption);
+        for (const auto& column : spec_.columns) page_.captions.push_back(column.caption);
+    }
     pageIds_.clear();
-    page_.captions.push_back(kHiddenIdCaption);
-    for (const auto& column : spec_.columns) page_.captions.push_back(column.caption);
+    size_t rows = 0;
     size_t longestId = 0;
     if (count_ > 0 && store_.MoveToIndex(handle_, firstIndex_ + top_)) {
-        while (static_cast<int>(page_.rows.size()) < pageSize_ &&
-               store_.ReadRecord(handle_, record_)) {
+        while (static_cast<int>(rows) < pageSize_ && store_.ReadRecord(handle_, record_)) {
             if (IsProject() && TakeText(kProjectCustomerPosition) != request_.projectCustomer)
                 break;
+            if (page_.rows.size() == rows) page_.rows.emplace_back(1 + spec_.columns.size());
+            std::vector<std::string>& row = page_.rows[rows++];
             const uint32_t id = store_.RecordId(handle_);
-            std::vector<std::string> row{std::to_string(id)};
-            for (const auto& column : spec_.columns) row.push_back(ColumnText(column));
-            longestId = std::max(longestId, row.front().size());
-            page_.rows.push_back(std::move(row));
+            row[0] = std::to_string(id);
+            for (size_t c = 0; c < spec_.columns.size(); ++c)
+                row[c + 1] = ColumnText(spec_.columns[c]);
+            longestId = std::max(longestId, row[0].size());
             pageIds_.push_back(id);
             store_.MoveNext(handle_);
         }
     }
+    page_.rows.resize(rows);
     view_.ShowPage(page_, LookupColumnWidthsTwips(spec_, longestId));
 }
 
@@ -236,9 +247,7 @@ void Lookup::LookupByApplied(int choice) {
 
 void Lookup::LookupByPrevious() {
     if (choice_ == 0) return;
-    std::vector<std::string> captions;
-    for (const auto& c : spec_.choices) captions.push_back(c.caption);
-    view_.SetChoices(captions, choice_ - 1);
+    view_.SetChoices(ChoiceCaptions(), choice_ - 1);
     LookupByApplied(choice_ - 1);
 }
 

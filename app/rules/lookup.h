@@ -60,6 +60,7 @@ class Lookup final : public LookupEvents {
 
   private:
     bool IsProject() const { return spec_.kind == LookupKind::kProject; }
+    std::vector<std::string> ChoiceCaptions() const;
     void ApplyChoice(int choice, std::string_view sort);
     void CountRecords();
     void FillPage();

@@ -77,13 +77,6 @@ LookupKindSpec LookupKindFor(std::string_view title, const store::OptionSettings
     return spec;
 }
 
-std::string BillingStatusText(std::string_view code) {
-    if (code == "1") return "Billable";
-    if (code == "2") return "No Charge";
-    if (code == "3") return "Do Not Bill";
-    return {};
-}
-
 std::vector<int> LookupColumnWidthsTwips(const LookupKindSpec& spec, size_t longestIdText) {
     std::vector<int> widths{kMargin + static_cast<int>(longestIdText)};
     const int shown[] = {1600, spec.wideColumnTwips, 2425};

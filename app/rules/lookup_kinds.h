@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/rules/billing.h"  // BillingStatusText, the activity grid's status caption
 #include "store/catalogue.h"
 #include "store/reference.h"
 
@@ -56,10 +57,6 @@ std::string_view TrimBlanks(std::string_view text);
 // (Options fields 9 to 11), or the multiplier lookup's own title. Any other title names the
 // empty lookup.
 LookupKindSpec LookupKindFor(std::string_view title, const store::OptionSettings& options);
-
-// The caption of the activity grid's default billing status: "1" Billable, "2" No Charge,
-// "3" Do Not Bill, anything else empty.
-std::string BillingStatusText(std::string_view code);
 
 // Column widths in twips after a fill: the hidden identifier column (110 plus its longest
 // text), then each shown column.

@@ -19,6 +19,9 @@ struct EditEvent {
     std::string control;  // the control's name: txtCustomer, cmdCustomer, chkOnHold, ...
     Kind kind;
     std::string text;  // the control's text after the event
+    // The user made the change with the keys in this control (typing, arrow keys in a closed
+    // list), as opposed to a mouse choice or a value set from code.
+    bool fromKeyboard = false;
 };
 
 class MainWindowEvents {

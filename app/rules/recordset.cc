@@ -16,7 +16,8 @@ std::optional<double> AsNumber(const std::string& text) {
     return value;
 }
 
-// Negative, zero or positive as a sorts before, with or after b.
+}  // namespace
+
 int GenericCompare(const std::string& a, const std::string& b) {
     const auto x = AsNumber(a), y = AsNumber(b);
     if (x && y) return *x < *y ? -1 : (*y < *x ? 1 : 0);
@@ -28,8 +29,6 @@ int GenericCompare(const std::string& a, const std::string& b) {
     }
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
-
-}  // namespace
 
 std::optional<int> Recordset::RowOf(uint32_t uniqueId) const {
     const std::string id = std::to_string(uniqueId);

@@ -42,6 +42,10 @@ struct Recordset {
 // options are loaded.
 Row Captions(const std::string& customer, const std::string& project, const std::string& activity);
 
+// Negative, zero or positive as a sorts before, with or after b in the grids' generic sort:
+// text that reads as a number compares as a number, other text without regard to case.
+int GenericCompare(const std::string& a, const std::string& b);
+
 // Orders the rows as the grid's generic sort does: text that reads as a number compares as a
 // number, other text without regard to case; equal rows keep their order. The "Date" column
 // sorts by the hidden "yyyymmdd" column.

@@ -16,8 +16,10 @@ class SecondaryWindows : public LookupService {
     virtual void ShowSyncOptions() = 0;
     // Runs the accounting system's synchronisation over the data folder and waits for it.
     virtual void RunSynchronisation(const std::string& dataFolder) = 0;
-    virtual void ShowHoursSummary() = 0;
-    // Lets the user change the filter; false when the filter window was cancelled.
+    // The hours summary of the entries the list's filter lets through.
+    virtual void ShowHoursSummary(const ListFilter& filter) = 0;
+    // Lets the user change the filter; true when the list must be listed again (false after
+    // a Cancel without a Clear).
     virtual bool ShowTransactionFilter(ListFilter& filter) = 0;
     // Utilities > "Restore Entries...": true when entries were restored (the list reloads).
     virtual bool ShowRestoreEntries() = 0;
@@ -33,7 +35,7 @@ class AbsentSecondaryWindows : public SecondaryWindows {
     void ShowConfiguration() override {}
     void ShowSyncOptions() override {}
     void RunSynchronisation(const std::string&) override {}
-    void ShowHoursSummary() override {}
+    void ShowHoursSummary(const ListFilter&) override {}
     bool ShowTransactionFilter(ListFilter&) override { return false; }
     bool ShowRestoreEntries() override { return false; }
     void ShowExportEntries() override {}

@@ -34,14 +34,23 @@ class FillTest : public ::testing::Test {
 
 TEST_F(FillTest, AnEntryBecomesATextRow) {
     auto c = SmallCompany("ABC", "Abbott");
-    c.entries = {Entry("01ACME", "P100", "CONS", march5, 15000, 1250000, "Survey")};
+    c.entries = {Entry("01BOLT", "", "CONS", march5, 10000, 1250000, "Deleted before the fill"),
+                 Entry("01ACME", "P100", "CONS", march5, 15000, 1250000, "Survey")};
     Open(c);
+    // The first entry goes, so the listed one's record id is not its row number.
+    const store::Handle entries = databases.handle(store::Db::kEntries);
+    memory.MoveFirst(entries);
+    ASSERT_TRUE(memory.DeleteRecord(entries, 2));
+    memory.MoveFirst(entries);
+    const uint32_t storedId = memory.RecordId(entries);
+    ASSERT_NE(storedId, 1u);
     const Recordset list = Fill();
     ASSERT_EQ(list.listed, 1);
     const Row& row = list.rows[0];
-    EXPECT_EQ(row[kUniqueIdHidden], std::to_string(*list.IdOf(0)));
-    EXPECT_EQ(row, (Row{row[0], "20240305", "03/05/2024", "Acme Tooling", "Line retrofit",
-                        "Consulting", "T", "1.50", "125.000", "187.50"}));
+    EXPECT_EQ(row[kUniqueIdHidden], std::to_string(storedId)) << "the store's record id";
+    EXPECT_EQ(list.IdOf(0), storedId);
+    EXPECT_EQ(row, (Row{std::to_string(storedId), "20240305", "03/05/2024", "Acme Tooling",
+                        "Line retrofit", "Consulting", "T", "1.50", "125.000", "187.50"}));
     EXPECT_EQ(list.captions, (Row{"UniqueID Hidden", "Date Hidden", "Date", "Customer", "Project",
                                   "Activity", "T/E", "Hours/Units", "Rate", "Amount"}));
     EXPECT_EQ(FoundText(list), "Found 1 record");

@@ -29,7 +29,7 @@ TEST_F(EntryListTest, LoadShowsTheCompanyItsEntriesAndTheStatusBar) {
     EXPECT_EQ(view().panels[2], "007");
     EXPECT_EQ(view().panels[3], "ABC");
     EXPECT_EQ(view().panels[4], "03/15/2024");
-    EXPECT_EQ(view().texts["txtHours"], "0.00");
+    EXPECT_EQ(view().texts["txtHours"], ".00");
     EXPECT_EQ(view().texts["txtMultiplierFactor"], "1.0000");
     EXPECT_TRUE(view().enabled["cboCompany"]);
     EXPECT_TRUE(messages.asked.empty());
@@ -137,8 +137,9 @@ TEST_F(EntryListTest, AnEditDisablesTheCompanyBoxAndBlocksTheChange) {
 }
 
 TEST_F(EntryListTest, EnterMovesOnAndHoursLeadToTheDescription) {
+    view().Focus("txtCustomer");
     list().Edited({"txtCustomer", EditEvent::Kind::kEnter, ""});
-    EXPECT_EQ(view().focused, "(next)");
+    EXPECT_EQ(view().focused, "txtActivity") << "the project waits for a customer";
     list().Edited({"txtHours", EditEvent::Kind::kEnter, "1.00"});
     EXPECT_EQ(view().focused, "txtDescription");
     EXPECT_FALSE(list().state().Changed) << "Enter alone changes nothing";
@@ -153,7 +154,7 @@ TEST_F(EntryListTest, SaveQuestionOnRowChange) {
     } cases[] = {
         {Answer::kNo, 2, false, 1},
         {Answer::kCancel, 0, true, 1},
-        {Answer::kYes, 0, true, 2},  // the save fails: saving is not built yet
+        {Answer::kYes, 2, false, 1},
     };
     for (const auto& c : cases) {
         list().RowChosen(0);
@@ -346,8 +347,7 @@ TEST_F(EntryListTest, ACompanyThatCannotOpenDropsThePreviousCompanysWords) {
     store::fixtures::WriteCompany(other, otherHome.path(), xyz);
     other.DeleteDatabase(otherHome.path() + "/XYZOptions-Hrvl", 0, 0);
     testing::FakeShell otherShell;
-    Program p(other, otherHome.path(), otherShell, messages, clock, secondary,
-              testing::ReadOnlyEditors());
+    Program p(other, otherHome.path(), otherShell, messages, clock, secondary, EntryRulesEditors());
     ASSERT_TRUE(p.Startup());
     testing::FakeView& v = otherShell.window();
     ASSERT_EQ(v.texts["lblCustomer"], "Client");

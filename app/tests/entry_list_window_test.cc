@@ -77,7 +77,7 @@ class WindowTest : public ::testing::Test {
     testing::ScriptedMessages messages;
     testing::FixedClock clock;
     AbsentSecondaryWindows secondary;
-    Program program{store, folder, shell, messages, clock, secondary, testing::ReadOnlyEditors()};
+    Program program{store, folder, shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 TEST_F(WindowTest, FirstRunShowsAnEmptyListAndAsksForASynchronisation) {
@@ -228,10 +228,11 @@ TEST_F(WindowTest, TheGridFollowsTheWindowsSizeButNotAMinimisedOne) {
     const int margin = static_cast<int>(540 * window().logicalDpiX() / 1440.0 + 0.5);
     EXPECT_EQ(Grid()->width(), 900 - margin);
     EXPECT_EQ(Grid()->height(), static_cast<int>(570 / 2.85));
-    const QSize before = Grid()->size();
-    window().showMinimized();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(Grid()->size(), before);
+    // A minimised form reports height 0 (Qt itself never resizes a window that far): the
+    // grid keeps its size instead of shrinking to nothing.
+    EXPECT_EQ(EntryListWindow::GridSizeFor(QSize(900, 570), margin),
+              QSize(900 - margin, static_cast<int>(570 / 2.85)));
+    EXPECT_EQ(EntryListWindow::GridSizeFor(QSize(900, 0), margin), std::nullopt);
 }
 
 TEST_F(WindowTest, KeyBoxesTypeCapitals) {
@@ -275,8 +276,7 @@ TEST_F(WindowTest, ASecondCopyStopsWithError70) {
     ASSERT_TRUE(program.Startup());
     QtShell otherShell;
     testing::ScriptedMessages otherMessages;
-    Program second(store, folder, otherShell, otherMessages, clock, secondary,
-                   testing::ReadOnlyEditors());
+    Program second(store, folder, otherShell, otherMessages, clock, secondary, EntryRulesEditors());
     EXPECT_FALSE(second.Startup());
     EXPECT_EQ(otherMessages.texts(),
               (std::vector<std::string>{"Error 70; Horavel Rezevi is already running."}));

@@ -212,6 +212,15 @@ TEST_F(LookupWindowTest, ClicksEscapeAndHelp) {
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.chosen, "A00002");
 
+    // Keys the grid handles itself move the row Select takes too.
+    result = Show({"Activity", "A00005", false, ""}, [&](LookupWindow& w) {
+        auto* grid = Find<QTableView>(w, "msgLookup");
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_Enter);
+    });
+    EXPECT_EQ(result.chosen, "A00001");
+
     result = Show({"Billing Rate Multiplier", "", false, ""}, [&](LookupWindow& w) {
         QTest::mouseClick(Find<QPushButton>(w, "cmdSelect"), Qt::LeftButton);
     });

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 
 #include "app/tests/support/test_support.h"
@@ -20,13 +21,17 @@ class RecordingSecondaryWindows : public SecondaryWindows {
     std::optional<store::StoreError> failure;
     bool filterApplied = false;
     ListFilter filterToApply;
+    ListFilter summaryFilter;  // the filter the last summary was shown with
     void ShowConfiguration() override { Call("configure"); }
     void ShowSyncOptions() override { Call("sync options"); }
     void RunSynchronisation(const std::string& folder) override {
         Call("synchronise " + folder);
         if (onSync) onSync();
     }
-    void ShowHoursSummary() override { Call("hours summary"); }
+    void ShowHoursSummary(const ListFilter& filter) override {
+        Call("hours summary");
+        summaryFilter = filter;
+    }
     bool ShowTransactionFilter(ListFilter& filter) override {
         Call("filter");
         if (filterApplied) filter = filterToApply;
@@ -37,14 +42,19 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         return entriesRestored;
     }
     void ShowExportEntries() override { Call("export entries"); }
-    // Answers lookups with `lookupAnswer`, recording each request.
+    // Answers lookups from `lookupAnswers` in order, then with `lookupAnswer`, recording each
+    // request.
     LookupResult ShowLookup(const LookupRequest& request) override {
         Call("lookup " + request.title);
         lookups.push_back(request);
-        return lookupAnswer;
+        if (lookupAnswers.empty()) return lookupAnswer;
+        LookupResult answer = lookupAnswers.front();
+        lookupAnswers.pop_front();
+        return answer;
     }
     std::function<void()> onSync;
     std::vector<LookupRequest> lookups;
+    std::deque<LookupResult> lookupAnswers;
     LookupResult lookupAnswer;
     bool entriesRestored = false;
 
@@ -95,7 +105,7 @@ class ProgramTest : public ::testing::Test {
                     messages,
                     clock,
                     secondary,
-                    FailingWhen(editorsFail, ReadOnlyEditors())};
+                    FailingWhen(editorsFail, EntryRulesEditors())};
 };
 
 }  // namespace horavel::app::testing

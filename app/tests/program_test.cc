@@ -35,7 +35,7 @@ TEST_F(ProgramTest, ASecondCopyStopsAndLeavesTheFirstUntouched) {
     testing::FakeShell otherShell;
     testing::ScriptedMessages otherMessages;
     Program second(memory, folder, otherShell, otherMessages, clock, secondary,
-                   testing::ReadOnlyEditors());
+                   EntryRulesEditors());
     EXPECT_FALSE(second.Startup());
     ASSERT_EQ(otherMessages.asked.size(), 1u);
     EXPECT_EQ(otherMessages.asked[0].text, "Error 70; Horavel Rezevi is already running.");
@@ -88,7 +88,7 @@ TEST_F(ProgramTest, ALockFileThatCannotBeCreatedIsReportedWithItsReason) {
         GTEST_SKIP() << "no folder here refuses new files";
     }
 
-    Program p(memory, refusing, shell, messages, clock, secondary, testing::ReadOnlyEditors());
+    Program p(memory, refusing, shell, messages, clock, secondary, EntryRulesEditors());
     EXPECT_FALSE(p.Startup());
     fs::permissions(readOnly.path(), fs::perms::owner_all);
     ASSERT_EQ(messages.asked.size(), 1u);
@@ -146,7 +146,7 @@ TEST_F(ProgramTest, StartupWithMissingDatabases) {
         fresh.DeleteDatabase(f + "/" + c.missing, 0, 0);
         testing::FakeShell s;
         testing::ScriptedMessages m;
-        Program p(fresh, f, s, m, clock, secondary, testing::ReadOnlyEditors());
+        Program p(fresh, f, s, m, clock, secondary, EntryRulesEditors());
         ASSERT_TRUE(p.Startup()) << c.missing;
         EXPECT_EQ(p.flags().NeedsSync, c.needsSync) << c.missing;
         EXPECT_EQ(fresh.Exists(f + "/ABCEntries-Hrvl"), c.entriesAfter) << c.missing;
@@ -291,12 +291,16 @@ TEST_F(ProgramTest, ButtonsThatLeaveTheEntryAskFirstAndGoOnOnlyWhenNothingIsLost
     EXPECT_EQ(shell.windows.size(), 2u) << "the synchronisation restarted the program";
 }
 
-TEST_F(ProgramTest, MenusOpenTheirWindowsWithDialogOpenSet) {
+TEST_F(ProgramTest, MenusAndButtonsOpenTheirWindowsWithDialogOpenSet) {
     WriteTwoCompanies();
     ASSERT_TRUE(Start());
     list().MenuChosen("mnuConfigure");
     list().MenuChosen("mnuSync");
-    EXPECT_EQ(secondary.calls, (std::vector<std::string>{"configure", "sync options"}));
+    list().ButtonClicked("cmdHrsSumm");
+    list().ButtonClicked("cmdTransFilter");
+    EXPECT_EQ(secondary.calls,
+              (std::vector<std::string>{"configure", "sync options", "hours summary", "filter"}));
+    EXPECT_EQ(secondary.dialogOpenDuring, std::vector<bool>(4, true)) << "set while each is up";
     EXPECT_FALSE(program.flags().DialogOpen);
 }
 
@@ -337,6 +341,50 @@ TEST_F(ProgramTest, RestoreAndExportAskAboutTheEditFirstAndARestoreReloadsTheLis
         EXPECT_EQ(secondary.calls, std::vector<std::string>{c.call});
         list().Load();
     }
+}
+
+TEST_F(ProgramTest, AFailureWhileTheWindowEndsIsReportedAndEverythingStillCloses) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    memory.onCall = [](std::string_view op, const std::string& path) {
+        if (op == "UpdateRecord" && path.ends_with("GlobalOptions-Hrvl")) {
+            throw store::StoreError(3012, "write failed: No space left on device");
+        }
+        if (op == "Close" && path.ends_with("ABCOptions-Hrvl")) {
+            throw store::StoreError(3011, "damaged journal");
+        }
+    };
+    list().WindowEnded();
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Error 3012; write failed: No space left on device",
+                                        "Error 3011; damaged journal"}));
+    EXPECT_EQ(messages.asked[1].icon, Icon::kCritical);
+    EXPECT_TRUE(shell.quit);
+    EXPECT_FALSE(program.windowUp());
+    for (store::Db db : store::kCompanyDeleteOrder) {
+        EXPECT_EQ(program.databases().handle(db), 0) << "nothing is left open";
+    }
+}
+
+TEST_F(ProgramTest, ASynchronisationWhoseLastCompanyCannotBeStoredDoesNotStart) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    memory.onCall = [](std::string_view op, const std::string& path) {
+        if (op == "UpdateRecord" && path.ends_with("GlobalOptions-Hrvl")) {
+            throw store::StoreError(3012, "write failed: No space left on device");
+        }
+    };
+    list().ButtonClicked("cmdSync");
+    EXPECT_EQ(messages.texts(),
+              (std::vector<std::string>{"Error 3012; write failed: No space left on device"}));
+    EXPECT_TRUE(secondary.calls.empty()) << "no synchronisation started";
+    EXPECT_TRUE(program.windowUp());
+    EXPECT_EQ(shell.windows.size(), 1u);
+    EXPECT_EQ(shell.destroyed, 0);
+    EXPECT_FALSE(program.databases().SyncInProgress);
+    memory.onCall = nullptr;
+    list().RowChosen(1);
+    EXPECT_EQ(view().texts["txtDescription"], "Retrofit planning") << "the window still works";
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-// horavel_screenshot OUT.png [ROW]: starts the program on HORAVEL_HOME as horavel does,
-// optionally chooses a row of the list, then saves the screen to OUT.png and ends (the first
-// message box, when start-up shows one). For looking
-// at the window under Xvfb.
+// horavel_screenshot OUT.png [ROW | summary]: starts the program on HORAVEL_HOME as horavel
+// does, optionally chooses a row of the list or opens the hours summary, then saves the screen
+// to OUT.png and ends (the first message box, when start-up shows one). For looking at the
+// windows under Xvfb.
 
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
-#include "app/rules/read_only_entry_editor.h"
+#include "app/rules/entry_rules.h"
 #include "app/widgets/message_boxes.h"
+#include "app/widgets/program_windows.h"
 #include "app/widgets/qt_shell.h"
 
 int main(int argc, char** argv) {
@@ -17,18 +18,17 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc < 2) return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
-    const int row = argc > 2 ? std::atoi(argv[2]) : -1;
+    const bool summary = argc > 2 && std::string(argv[2]) == "summary";
+    const int row = argc > 2 && !summary ? std::atoi(argv[2]) : -1;
     application.setQuitOnLastWindowClosed(false);
     const QByteArray home = qgetenv("HORAVEL_HOME");
 
     QtMessageService messages;
     SystemClock clock;
     QtShell shell;
-    AbsentSecondaryWindows secondary;
+    ProgramWindows secondary(messages, clock);
     Program program(horavel::store::RecordStore::Instance(), home.toStdString(), shell, messages,
-                    clock, secondary, [](EditorContext context) -> std::unique_ptr<EntryEditor> {
-                        return std::make_unique<ReadOnlyEntryEditor>(std::move(context));
-                    });
+                    clock, secondary, EntryRulesEditors());
     // A message box shown during start-up is grabbed with the window behind it, then closed.
     bool grabbed = false;
     auto grab = [&] {
@@ -41,8 +41,19 @@ int main(int argc, char** argv) {
             box->close();
         }
     });
+    secondary.Attach(program.databases(), program.flags().DialogOpen);
     if (!program.Startup()) return 1;
     if (row >= 0) program.entryList()->RowChosen(row);
+    if (summary) {
+        // The summary is modal: it is grabbed and closed from within its own loop.
+        QTimer::singleShot(900, [&] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                grab();
+                window->close();
+            }
+        });
+        program.entryList()->ButtonClicked("cmdHrsSumm");
+    }
     QTimer::singleShot(700, [&] {
         if (!grabbed) grab();
         QCoreApplication::quit();

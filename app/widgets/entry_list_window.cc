@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,6 +38,22 @@ class UpperCaseValidator : public QValidator {
     State validate(QString& input, int&) const override {
         input = input.toUpper();
         return Acceptable;
+    }
+};
+
+// A box of the edit area: focus by the keyboard or by the program selects the whole text, so
+// typing replaces it; a click leaves the caret where it was clicked.
+class EntryBox : public QLineEdit {
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason &&
+            event->reason() != Qt::ActiveWindowFocusReason) {
+            selectAll();
+        }
     }
 };
 
@@ -63,20 +80,6 @@ class EntryGrid : public QTableView {
         }
     }
 };
-
-// Sort pictures drawn once: a small filled triangle pointing up or down.
-QPixmap SortPicture(bool up, const QColor& colour) {
-    QPixmap picture(9, 6);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
-    const QPolygonF shape = up ? QPolygonF({QPointF(0, 6), QPointF(9, 6), QPointF(4.5, 0)})
-                               : QPolygonF({QPointF(0, 0), QPointF(9, 0), QPointF(4.5, 6)});
-    p.drawPolygon(shape);
-    return picture;
-}
 
 QDate DayOf(codec::DateTime date) {
     const auto c = date.ToCivil();
@@ -204,7 +207,7 @@ QWidget* EntryListWindow::BuildEditArea() {
     g->setVerticalSpacing(8);
 
     auto keyBox = [&](const char* name, const char* lookup, int row, int col) {
-        auto* box = Named<QLineEdit>(name, area);
+        auto* box = Named<EntryBox>(name, area);
         box->setValidator(new UpperCaseValidator(box));
         box->setMaxLength(30);
         auto* h = new QHBoxLayout;
@@ -218,7 +221,7 @@ QWidget* EntryListWindow::BuildEditArea() {
         WireEditControl(box);
     };
     auto numberBox = [&](const char* name, int row, int col) {
-        auto* box = Named<QLineEdit>(name, area);
+        auto* box = Named<EntryBox>(name, area);
         box->setAlignment(Qt::AlignRight);
         box->setMaximumWidth(110);
         g->addWidget(box, row, col);
@@ -274,7 +277,7 @@ QWidget* EntryListWindow::BuildEditArea() {
     g->addLayout(checks, 4, 1, 1, 5);
 
     g->addWidget(Caption("lblDescription", "Description", area), 5, 0);
-    auto* description = Named<QLineEdit>("txtDescription", area);
+    auto* description = Named<EntryBox>("txtDescription", area);
     description->setMaxLength(255);
     g->addWidget(description, 5, 1, 1, 5);
     WireEditControl(description);
@@ -349,7 +352,8 @@ void EntryListWindow::WireEditControl(QWidget* control) {
 
 void EntryListWindow::Raise(const QString& control, EditEvent::Kind kind, const QString& text) {
     if (events_ == nullptr) return;
-    events_->Edited(EditEvent{control.toStdString(), kind, text.toStdString()});
+    events_->Edited(
+        EditEvent{control.toStdString(), kind, text.toStdString(), control == keyControl_});
 }
 
 bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -379,6 +383,8 @@ bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
     auto text = [widget]() -> QString {
         if (auto* box = qobject_cast<QLineEdit*>(widget)) return box->text();
         if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
+        if (auto* date = qobject_cast<QDateEdit*>(widget))
+            return date->date().toString("MM/dd/yyyy");
         return {};
     };
     using Kind = EditEvent::Kind;
@@ -386,8 +392,19 @@ bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn:
             Raise(name, Kind::kGotFocus, text());
             break;
-        case QEvent::FocusOut:
+        case QEvent::FocusOut: {
+            // Focus taken by a message box, a lookup window or a list's drop-down comes back
+            // to the control: it is not leaving it.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
+            keyControl_.clear();
+            ++leavingControl_;
             Raise(name, Kind::kLostFocus, text());
+            --leavingControl_;
+            break;
+        }
+        case QEvent::KeyRelease:
+            keyControl_.clear();
             break;
         case QEvent::MouseButtonPress:
             if (qobject_cast<QLineEdit*>(widget) != nullptr) Raise(name, Kind::kClicked, text());
@@ -407,6 +424,8 @@ bool EntryListWindow::eventFilter(QObject* watched, QEvent* event) {
                 combo->showPopup();
                 return true;
             }
+            // Changes the key makes in the control are the user's typing.
+            keyControl_ = name;
             break;
         }
         default:
@@ -442,11 +461,17 @@ void EntryListWindow::resizeEvent(QResizeEvent* event) {
     SizeGrid();
 }
 
-void EntryListWindow::SizeGrid() {
+std::optional<QSize> EntryListWindow::GridSizeFor(QSize window, int marginPixels) {
     // A minimised window (height 0) keeps the grid as it was.
-    if (height() <= 0) return;
-    grid_->setFixedSize(width() - Pixels(kGridMarginTwips),
-                        static_cast<int>(height() / kGridHeightDivisor));
+    if (window.height() <= 0) return std::nullopt;
+    return QSize(window.width() - marginPixels,
+                 static_cast<int>(window.height() / kGridHeightDivisor));
+}
+
+void EntryListWindow::SizeGrid() {
+    if (const auto size = GridSizeFor(this->size(), Pixels(kGridMarginTwips))) {
+        grid_->setFixedSize(*size);
+    }
 }
 
 void EntryListWindow::OpenHelp() {
@@ -533,6 +558,56 @@ void EntryListWindow::SetText(std::string_view control, const std::string& text)
     }
 }
 
+std::string EntryListWindow::Text(std::string_view control) const {
+    QWidget* w = Control(control);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) return box->text().toStdString();
+    if (auto* combo = qobject_cast<QComboBox*>(w)) return combo->currentText().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+    if (auto* date = qobject_cast<QDateEdit*>(w)) {
+        return date->date().toString("MM/dd/yyyy").toStdString();
+    }
+    return {};
+}
+
+bool EntryListWindow::Checked(std::string_view control) const {
+    auto* check = qobject_cast<QCheckBox*>(Control(control));
+    return check != nullptr && check->isChecked();
+}
+
+void EntryListWindow::SetCurrentIndex(std::string_view control, int index) {
+    if (auto* combo = qobject_cast<QComboBox*>(Control(control))) combo->setCurrentIndex(index);
+}
+
+void EntryListWindow::SelectText(std::string_view control, int start, int length) {
+    if (auto* box = qobject_cast<QLineEdit*>(Control(control))) box->setSelection(start, length);
+}
+
+void EntryListWindow::SetLocked(std::string_view control, bool locked) {
+    auto* box = qobject_cast<QLineEdit*>(Control(control));
+    if (box == nullptr) return;
+    box->setReadOnly(locked);
+    // A locked box shows the button-face colour, as a disabled one does, yet stays readable.
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base,
+               QApplication::palette().color(locked ? QPalette::Button : QPalette::Base));
+    box->setPalette(p);
+}
+
+void EntryListWindow::SetTabStop(std::string_view control, bool tabStop) {
+    if (QWidget* w = Control(control))
+        w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+MaskedBox& EntryListWindow::NumberBox(std::string_view control) {
+    auto it = numberBoxes_.find(control);
+    if (it == numberBoxes_.end()) {
+        auto* box = qobject_cast<QLineEdit*>(Control(control));
+        Q_ASSERT(box != nullptr);
+        it = numberBoxes_.emplace(std::string(control), std::make_unique<LineEditBox>(*box)).first;
+    }
+    return *it->second;
+}
+
 void EntryListWindow::SetItems(std::string_view control, const std::vector<std::string>& items) {
     auto* combo = qobject_cast<QComboBox*>(Control(control));
     if (combo == nullptr) return;
@@ -575,7 +650,17 @@ void EntryListWindow::SetMenuEnabled(std::string_view menu, bool enabled) {
 }
 
 void EntryListWindow::Focus(std::string_view control) {
-    if (QWidget* w = Control(control)) w->setFocus(Qt::OtherFocusReason);
+    QWidget* w = Control(control);
+    if (w == nullptr) return;
+    if (leavingControl_ > 0) {
+        // Qt is moving the focus right now; the rules' choice follows once that move is done.
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, this, [target] {
+            if (target) target->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    w->setFocus(Qt::OtherFocusReason);
 }
 
 void EntryListWindow::FocusNext() {

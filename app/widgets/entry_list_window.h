@@ -6,8 +6,12 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <map>
+#include <memory>
+#include <optional>
 
 #include "app/rules/program.h"
+#include "app/widgets/line_edit_box.h"
 #include "app/widgets/recordset_model.h"
 
 class QComboBox;
@@ -34,6 +38,13 @@ class EntryListWindow : public QMainWindow, public MainWindow {
                         const std::string& selected) override;
     std::string CompanyBoxText() const override;
     void SetText(std::string_view control, const std::string& text) override;
+    std::string Text(std::string_view control) const override;
+    bool Checked(std::string_view control) const override;
+    void SetCurrentIndex(std::string_view combo, int index) override;
+    void SelectText(std::string_view box, int start, int length) override;
+    void SetLocked(std::string_view box, bool locked) override;
+    void SetTabStop(std::string_view control, bool tabStop) override;
+    MaskedBox& NumberBox(std::string_view box) override;
     void SetItems(std::string_view combo, const std::vector<std::string>& items) override;
     void SetChecked(std::string_view control, bool checked) override;
     void SetDate(codec::DateTime date) override;
@@ -44,6 +55,10 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     void SetMenuEnabled(std::string_view menu, bool enabled) override;
     void Focus(std::string_view control) override;
     void FocusNext() override;
+
+    // The grid's size in a window of this size: the window's width less the margins and a
+    // share of its height; nothing for a minimised window (height 0), whose grid stays.
+    static std::optional<QSize> GridSizeFor(QSize window, int marginPixels);
 
     // The help window opened by F1, while it is up.
     QWidget* helpWindow() const { return help_; }
@@ -78,6 +93,9 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     QLabel* picDown_ = nullptr;
     QLabel* panels_[4] = {};
     QPointer<QWidget> help_;
+    std::map<std::string, std::unique_ptr<LineEditBox>, std::less<>> numberBoxes_;
+    QString keyControl_;      // the control whose key press is being handled
+    int leavingControl_ = 0;  // >0 while the rules hear that the focus left a control
 };
 
 }  // namespace horavel::app

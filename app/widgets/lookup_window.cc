@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -72,6 +73,12 @@ LookupWindow::LookupWindow(MessageService& messages, QWidget* parent)
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         Forward([&] { events_->RowClicked(index.row()); });
     });
+    // A row reached by any other key or by the mouse is the row Select takes.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!selectingRow_ && current.isValid())
+                    Forward([&] { events_->RowClicked(current.row()); });
+            });
     connect(grid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex&) { Forward([&] { events_->SelectChosen(); }); });
     middle->addWidget(grid_, 0, Qt::AlignLeft | Qt::AlignTop);
@@ -256,6 +263,7 @@ void LookupWindow::SetChoices(const std::vector<std::string>& choices, int selec
 }
 
 void LookupWindow::ShowPage(const LookupPage& page, const std::vector<int>& widthsTwips) {
+    const QScopedValueRollback<bool> quiet(selectingRow_, true);
     model_.Bind(&page);
     for (int c = 0; c < model_.columnCount(); ++c) {
         grid_->setColumnHidden(c, c == 0);
@@ -265,6 +273,7 @@ void LookupWindow::ShowPage(const LookupPage& page, const std::vector<int>& widt
 }
 
 void LookupWindow::SelectRow(int row) {
+    const QScopedValueRollback<bool> quiet(selectingRow_, true);
     if (row < 0 || row >= model_.rowCount()) {
         grid_->selectionModel()->clearSelection();
         return;

@@ -66,6 +66,7 @@ class LookupWindow : public QDialog, public LookupView {
     QWidget* inner_ = nullptr;
     QPointer<QWidget> help_;
     bool closing_ = false;
+    bool selectingRow_ = false;  // the rules are selecting: nothing to tell them
 };
 
 }  // namespace horavel::app

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <string>
+#include <string_view>
 
 namespace horavel::app {
 
@@ -41,6 +42,17 @@ inline QStatusBar* StatusBar(QWidget* parent, const int (&minimumWidths)[4], QLa
         bar->addWidget(panels[i], i == 0 ? 1 : 0);
     }
     return bar;
+}
+
+// A length in twips on this widget's screen (1,440 twips to the logical inch).
+inline int TwipsToPixels(const QWidget* widget, int twips) {
+    return static_cast<int>(twips * widget->logicalDpiX() / 1440.0 + 0.5);
+}
+
+// The control of the window with this name; nullptr when it has none.
+inline QWidget* ControlNamed(const QWidget* window, std::string_view name) {
+    return window->findChild<QWidget*>(
+        QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 }  // namespace horavel::app

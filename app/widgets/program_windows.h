@@ -12,7 +12,7 @@ namespace horavel::app {
 class ProgramWindows final : public SyncWindows {
   public:
     ProgramWindows(MessageService& messages, const Clock& clock)
-        : SyncWindows(messages), messages_(messages), clock_(clock) {}
+        : SyncWindows(messages), clock_(clock), messages_(messages) {}
 
     // The windows need the program's databases and flags, which exist only once the program
     // that holds this object does.
@@ -22,17 +22,17 @@ class ProgramWindows final : public SyncWindows {
         dialogOpen_ = &dialogOpen;
     }
 
-    void ShowHoursSummary() override;
+    void ShowHoursSummary(const ListFilter& filter) override;
     bool ShowTransactionFilter(ListFilter& filter) override;
     LookupResult ShowLookup(const LookupRequest& request) override;
     bool ShowRestoreEntries() override;
     void ShowExportEntries() override;
 
   private:
+    const Clock& clock_;
+    store::Databases* databases_ = nullptr;
+    bool* dialogOpen_ = nullptr;
     MessageService& messages_;
-    [[maybe_unused]] const Clock& clock_;
-    [[maybe_unused]] store::Databases* databases_ = nullptr;
-    [[maybe_unused]] bool* dialogOpen_ = nullptr;
     // The lookup's look-up-by choice per kind outlives each lookup window.
     RememberedLookupBy lookupBy_;
 };

@@ -7,6 +7,9 @@
 
 namespace horavel::app {
 
+// The picture of picUp (up) or picDown: a small filled triangle in the given colour.
+QPixmap SortPicture(bool up, const QColor& colour);
+
 class SortMarkHeader : public QHeaderView {
   public:
     explicit SortMarkHeader(QWidget* parent);

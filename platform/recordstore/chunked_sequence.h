@@ -1,7 +1,8 @@
 #pragma once
 // A sequence of record slots kept in short chunks, so that inserting or removing one entry
 // moves at most a chunk's worth of memory while reading by position stays cheap. Every order
-// of a database (file order, sorted orders) is one of these.
+// of a database (file order, sorted orders) is one of these. While it holds 0, 1, ..., n - 1
+// -- a database's file order until a record is deleted -- it keeps no chunks at all.
 
 #include <algorithm>
 #include <cassert>
@@ -17,34 +18,44 @@ class ChunkedSequence {
     bool empty() const { return size_ == 0; }
 
     void Assign(const std::vector<uint32_t>& values) {
+        AssignFrom(values.size(), [&](size_t i) { return values[i]; });
+    }
+
+    // get(0), get(1), ..., get(count - 1).
+    template <typename Get>
+    void AssignFrom(size_t count, Get get) {
         chunks_.clear();
-        for (size_t at = 0; at < values.size(); at += kTarget)
-            chunks_.emplace_back(
-                values.begin() + static_cast<ptrdiff_t>(at),
-                values.begin() + static_cast<ptrdiff_t>(std::min(values.size(), at + kTarget)));
-        size_ = values.size();
+        for (size_t at = 0; at < count; at += kTarget) {
+            auto& c = chunks_.emplace_back(std::min(count - at, kTarget));
+            for (size_t i = 0; i < c.size(); ++i) c[i] = get(at + i);
+        }
+        size_ = count;
+        identity_ = false;
         startsValid_ = false;
     }
 
     // 0, 1, ..., count - 1.
     void AssignIdentity(size_t count) {
         chunks_.clear();
-        for (size_t at = 0; at < count; at += kTarget) {
-            auto& c = chunks_.emplace_back(std::min(count - at, kTarget));
-            for (size_t i = 0; i < c.size(); ++i) c[i] = static_cast<uint32_t>(at + i);
-        }
         size_ = count;
+        identity_ = true;
         startsValid_ = false;
     }
 
     uint32_t At(size_t index) const {
         assert(index < size_);
+        if (identity_) return static_cast<uint32_t>(index);
         const size_t chunk = ChunkOf(index);
         return chunks_[chunk][index - starts_[chunk]];
     }
 
     void Insert(size_t index, uint32_t value) {
         assert(index <= size_);
+        if (identity_ && index == size_ && value == size_) {
+            ++size_;
+            return;
+        }
+        Materialize();
         if (chunks_.empty()) {
             chunks_.emplace_back();
             startsValid_ = false;
@@ -65,6 +76,7 @@ class ChunkedSequence {
 
     void Erase(size_t index) {
         assert(index < size_);
+        Materialize();
         const size_t chunk = ChunkOf(index);
         auto& c = chunks_[chunk];
         c.erase(c.begin() + static_cast<ptrdiff_t>(index - starts_[chunk]));
@@ -76,6 +88,17 @@ class ChunkedSequence {
     // The first position whose slot is not `before` the target (a partition point).
     template <typename Before>
     size_t LowerBound(Before before) const {
+        if (identity_) {
+            size_t lo = 0, hi = size_;
+            while (lo < hi) {
+                const size_t mid = (lo + hi) / 2;
+                if (before(static_cast<uint32_t>(mid)))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            return lo;
+        }
         EnsureStarts();
         // The first chunk whose last slot is not before the target holds the answer.
         size_t lo = 0, hi = chunks_.size();
@@ -95,6 +118,11 @@ class ChunkedSequence {
     // The first position whose slot satisfies `match`, or size() when none does.
     template <typename Match>
     size_t FindIf(Match match) const {
+        if (identity_) {
+            for (size_t i = 0; i < size_; ++i)
+                if (match(static_cast<uint32_t>(i))) return i;
+            return size_;
+        }
         size_t position = 0;
         for (const auto& c : chunks_) {
             for (const uint32_t slot : c) {
@@ -108,18 +136,29 @@ class ChunkedSequence {
     // Replaces every slot by map(slot); the caller keeps the order valid.
     template <typename Map>
     void Remap(Map map) {
+        Materialize();
         for (auto& c : chunks_)
             for (uint32_t& slot : c) slot = map(slot);
     }
 
     template <typename Visit>
     void ForEach(Visit visit) const {
+        if (identity_) {
+            for (size_t i = 0; i < size_; ++i) visit(static_cast<uint32_t>(i));
+            return;
+        }
         for (const auto& c : chunks_)
             for (const uint32_t slot : c) visit(slot);
     }
 
   private:
     static constexpr size_t kTarget = 512;
+
+    // Holds the identity in chunks, before a change that makes it something else.
+    void Materialize() {
+        if (!identity_) return;
+        AssignFrom(size_, [](size_t i) { return static_cast<uint32_t>(i); });
+    }
 
     void EnsureStarts() const {
         if (startsValid_) return;
@@ -135,14 +174,22 @@ class ChunkedSequence {
 
     size_t ChunkOf(size_t index) const {
         EnsureStarts();
+        // A walk asks for the chunk it asked for last, or the one after it.
+        for (size_t chunk = hint_; chunk < std::min(hint_ + 2, chunks_.size()); ++chunk) {
+            if (index >= starts_[chunk] && index - starts_[chunk] < chunks_[chunk].size())
+                return hint_ = chunk;
+        }
         const auto it = std::upper_bound(starts_.begin(), starts_.end(), index);
-        return static_cast<size_t>(it - starts_.begin()) - 1;
+        hint_ = static_cast<size_t>(it - starts_.begin()) - 1;
+        return hint_;
     }
 
     std::vector<std::vector<uint32_t>> chunks_;
     size_t size_ = 0;
+    bool identity_ = false;
     mutable std::vector<size_t> starts_;
     mutable bool startsValid_ = false;
+    mutable size_t hint_ = 0;  // the chunk ChunkOf found last
 };
 
 }  // namespace horavel::store

@@ -4,10 +4,11 @@
 //    journal N.pdb-journal beside it (see journal_format.h). The journal's header carries a
 //    generation: the modification number of the file its commits continue from.
 // 2. A commit (a put, a delete or a table definition) is appended to the journal as one
-//    checksummed, sequence-numbered entry before the records in memory change. Once the
-//    write has returned, the commit is in the operating system's hands and survives the
-//    process being killed; synced handles also fdatasync the journal before returning. The
-//    journal grows in zeroed steps, so a synced commit rewrites blocks that already exist.
+//    checksummed, sequence-numbered entry before the records in memory change. It is copied
+//    into the journal mapped into memory: those pages are the operating system's once
+//    written, so the commit survives the process being killed; synced handles also
+//    fdatasync the journal before returning. The journal grows in zeroed steps, so a synced
+//    commit rewrites blocks that already exist.
 // 3. The journal is folded into the file at Close, when it outgrows the file, and when a
 //    database opens with commits in its journal: the whole database is written to
 //    N.pdb-new with the modification number one higher, synced, renamed over N.pdb, the

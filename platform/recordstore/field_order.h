@@ -33,6 +33,8 @@ class FieldLayout {
     int32_t count() const { return static_cast<int32_t>(types_.size()); }
     int32_t type(int32_t field) const { return types_[field]; }
     FieldBytes Read(ByteView record, int32_t field) const;
+    // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
+    bool Equals(ByteView record, int32_t field, ByteView key) const;
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
 

@@ -1,6 +1,7 @@
 #include "journal.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,8 +188,27 @@ codec::Status JournalFile::Grow(size_t needed) {
     return {};
 }
 
+codec::Status JournalFile::Map() {
+    if (mapped_ == allocated_) return {};
+    void* at = map_ == nullptr
+                   ? ::mmap(nullptr, allocated_, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0)
+                   : ::mremap(map_, mapped_, allocated_, MREMAP_MAYMOVE);
+    if (at == MAP_FAILED) return FileError("cannot map the journal", path_);  // the old map stays
+    map_ = static_cast<uint8_t*>(at);
+    mapped_ = allocated_;
+    return {};
+}
+
+void JournalFile::Unmap() {
+    if (map_ != nullptr) ::munmap(map_, mapped_);
+    map_ = nullptr;
+    mapped_ = 0;
+}
+
 codec::Status JournalFile::Reset(uint32_t generation) {
-    // Empty first: a crash after this leaves an empty journal, which reads as a new one.
+    // Empty first: a crash after this leaves an empty journal, which reads as a new one. No
+    // page of it stays mapped past its new end.
+    Unmap();
     if (::ftruncate(fd_, 0) != 0) return FileError("cannot empty the journal", path_);
     allocated_ = 0;
     if (auto ok = Grow(journal::kHeaderSize + journal::kCommitHeaderSize); !ok) return ok;
@@ -203,7 +223,8 @@ codec::Status JournalFile::Append(const JournalCommit& commit, bool sync) {
     const Bytes framed = EncodeCommit(generation_, nextSequence_, commit);
     // Keep a zero commit header after this one, so the log's end stays marked.
     if (auto ok = Grow(end_ + framed.size() + journal::kCommitHeaderSize); !ok) return ok;
-    if (auto ok = WriteAt(framed, end_); !ok) return ok;
+    if (auto ok = Map(); !ok) return ok;
+    std::memcpy(map_ + end_, framed.data(), framed.size());
     if (sync) {
         if (auto ok = Sync(); !ok) return ok;
     }

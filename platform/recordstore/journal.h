@@ -36,11 +36,17 @@ codec::Result<JournalScan> ScanJournal(ByteView file);
 Bytes EncodeJournalHeader(uint32_t generation);
 Bytes EncodeCommit(uint32_t generation, uint32_t sequence, const JournalCommit& commit);
 
-// The open journal of one database: appends commits at its end and syncs them.
+// The open journal of one database: appends commits at its end and syncs them. Commits are
+// copied into the journal mapped into memory: the pages are the operating system's as soon
+// as they are written, so a commit survives the process being killed without a call per
+// commit. The file is only ever shortened here, under the database's lock.
 class JournalFile {
   public:
     JournalFile() = default;
     JournalFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~JournalFile() { Unmap(); }
+    JournalFile(const JournalFile&) = delete;
+    JournalFile& operator=(const JournalFile&) = delete;
 
     // Continues after a scan: the next commit goes to `end` with sequence `nextSequence`.
     void Continue(uint32_t generation, size_t end, uint32_t nextSequence, size_t fileSize);
@@ -56,13 +62,18 @@ class JournalFile {
   private:
     codec::Status WriteAt(ByteView bytes, size_t offset);
     codec::Status Grow(size_t needed);
+    // Maps the journal's allocated bytes, when they are not mapped yet.
+    codec::Status Map();
+    void Unmap();
 
     int fd_ = -1;
     std::string path_;
     uint32_t generation_ = 0;
     uint32_t nextSequence_ = 1;
     size_t end_ = journal::kHeaderSize;
-    size_t allocated_ = 0;
+    size_t allocated_ = 0;  // the file's size: zeros beyond end_
+    uint8_t* map_ = nullptr;
+    size_t mapped_ = 0;
 };
 
 }  // namespace horavel::store

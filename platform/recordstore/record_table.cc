@@ -11,6 +11,8 @@ namespace horavel::store {
 namespace {
 
 constexpr size_t kCachedOrders = 3;
+// The record's key: finds on it match whole and exactly.
+constexpr int32_t kKeyField = 0;
 // Finds on a field without an index scan the records; after this many, the field gets one.
 constexpr int kScansBeforeIndex = 1;
 
@@ -36,13 +38,16 @@ codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(FileBuffer file) {
     }
 
     const size_t count = contents.EntryCount();
-    table->slots_.reserve(count);
+    table->slots_.resize(count);
+    Slot* slot = table->slots_.data();
     uint32_t previous = 0;
+    bool ascending = true;
     contents.ForEachRecord([&](uint32_t offset, uint32_t length, uint8_t attributes, uint32_t id) {
-        table->slots_.push_back(Slot{offset, length, 0, 0, id, attributes});
-        table->idsAscending_ = table->idsAscending_ && id > previous;
+        *slot++ = Slot{offset, length, 0, 0, id, attributes};
+        ascending &= id > previous;
         previous = id;
     });
+    table->idsAscending_ = ascending;
     if (!table->idsAscending_) {
         if (auto ok = table->IndexIds(); !ok) return ok.error();
     }
@@ -81,7 +86,18 @@ codec::Status RecordTable::SetTable(ByteView appInfo) {
     layout_ = FieldLayout(schema_);
     hasTable_ = true;
     unindexedFinds_.assign(schema_.fields.size(), 0);
+    keyIndex_.reset();
     return {};
+}
+
+void RecordTable::Prefetch(size_t position) const {
+    // Two steps ahead of a walk: the slot of a record further on, then the bytes of a
+    // record nearer, whose slot the step before brought in.
+    constexpr size_t kSlotsAhead = 16, kBytesAhead = 8;
+    if (position + kSlotsAhead < Count())
+        __builtin_prefetch(&slots_[current_->sequence.At(position + kSlotsAhead)]);
+    if (position + kBytesAhead < Count())
+        __builtin_prefetch(RecordBytes(current_->sequence.At(position + kBytesAhead)).data());
 }
 
 ByteView RecordTable::RecordBytes(uint32_t slot) const {
@@ -193,6 +209,7 @@ uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
             const auto slot = existing ? *existing : static_cast<uint32_t>(slots_.size());
             if (existing) {
                 RemoveFromOrders(slot, false);
+                IndexKey(slot, false);
             } else {
                 if (idsAscending_ && !slots_.empty() && commit.uniqueId <= slots_.back().uniqueId) {
                     [[maybe_unused]] auto ok = IndexIds();  // ids reused from below
@@ -213,11 +230,13 @@ uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
             arena_.insert(arena_.end(), commit.bytes.begin(), commit.bytes.end());
             header_.uniqueIdSeed = std::max(header_.uniqueIdSeed, commit.uniqueId + 1);
             InsertIntoOrders(slot, !existing);
+            IndexKey(slot, true);
             return slot;
         }
         case journal::kDelete: {
             const uint32_t slot = *SlotOfId(commit.uniqueId);
             RemoveFromOrders(slot, true);
+            IndexKey(slot, false);
             if (!idsAscending_)
                 ids_.erase(std::lower_bound(ids_.begin(), ids_.end(),
                                             std::make_pair(commit.uniqueId, 0u)));
@@ -243,37 +262,49 @@ bool RecordTable::Less(const Order& order, uint32_t a, uint32_t b, size_t fromFi
 }
 
 void RecordTable::Build(Order& order) const {
-    std::vector<uint32_t> slots;
-    slots.reserve(Count());
-    fileOrder_.sequence.ForEach([&](uint32_t slot) { slots.push_back(slot); });
-    if (!order.fields.empty()) {
-        // Sort by a 128-bit summary of the first field, then the first field whole, read once
-        // per record; only records equal in it compare their other fields.
-        struct Keyed {
-            uint64_t prefix;
-            uint64_t continued;
-            FieldBytes first;
-            uint32_t slot;
-        };
-        const int32_t first = order.fields.front();
-        const int32_t type = layout_.type(first);
-        std::vector<Keyed> keyed;
-        keyed.reserve(slots.size());
-        for (const uint32_t slot : slots) {
-            const FieldBytes field = Field(slot, first);
-            keyed.push_back(
-                {FieldPrefix(type, field), FieldPrefixContinued(type, field), field, slot});
-        }
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
-            if (x.prefix != y.prefix) return x.prefix < y.prefix;
-            if (x.continued != y.continued) return x.continued < y.continued;
+    assert(!order.fields.empty());  // the file order is kept, never built
+    // Sort by a 96-bit summary of the first field, read once per record, at sixteen bytes a
+    // record; then each run of records alike in it is put in order by their fields in full.
+    struct Keyed {
+        uint64_t prefix;
+        uint32_t continued;
+        uint32_t slot;
+    };
+    const int32_t first = order.fields.front();
+    const int32_t type = layout_.type(first);
+    std::vector<Keyed> keyed;
+    keyed.reserve(Count());
+    fileOrder_.sequence.ForEach([&](uint32_t slot) {
+        const FieldBytes field = Field(slot, first);
+        keyed.push_back({FieldPrefix(type, field),
+                         static_cast<uint32_t>(FieldPrefixContinued(type, field) >> 32), slot});
+    });
+    auto alike = [](const Keyed& x, const Keyed& y) {
+        return x.prefix == y.prefix && x.continued == y.continued;
+    };
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& x, const Keyed& y) {
+        if (x.prefix != y.prefix) return x.prefix < y.prefix;
+        return x.continued < y.continued;
+    });
+    struct Whole {
+        FieldBytes first;
+        uint32_t slot;
+    };
+    std::vector<Whole> run;
+    for (size_t start = 0, end; start < keyed.size(); start = end) {
+        for (end = start + 1; end < keyed.size() && alike(keyed[start], keyed[end]);) ++end;
+        if (end - start < 2) continue;
+        run.clear();
+        for (size_t i = start; i < end; ++i)
+            run.push_back({Field(keyed[i].slot, first), keyed[i].slot});
+        std::sort(run.begin(), run.end(), [&](const Whole& x, const Whole& y) {
             const int c = CompareField(type, x.first, y.first);
             if (c != 0) return c < 0;
             return Less(order, x.slot, y.slot, 1);
         });
-        for (size_t i = 0; i < keyed.size(); ++i) slots[i] = keyed[i].slot;
+        for (size_t i = start; i < end; ++i) keyed[i].slot = run[i - start].slot;
     }
-    order.sequence.Assign(slots);
+    order.sequence.AssignFrom(keyed.size(), [&](size_t i) { return keyed[i].slot; });
 }
 
 RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
@@ -293,6 +324,8 @@ RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
             });
         sorted_.erase(victim);
     }
+    // Sorting by the key takes the place of finding keys by their bytes, and its memory.
+    if (fields.front() == kKeyField) keyIndex_.reset();
     auto order = std::make_unique<Order>();
     order->fields = fields;
     order->lastUse = ++useClock_;
@@ -309,10 +342,34 @@ void RecordTable::SetOrder(const std::vector<int32_t>& fields) {
 }
 
 size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
+    // While no record has been deleted, the file order is the slots in turn.
+    if (&order == &fileOrder_ && Count() == slots_.size()) return slot;
     const size_t position =
         order.sequence.LowerBound([&](uint32_t other) { return Less(order, other, slot); });
     assert(position < order.sequence.size() && order.sequence.At(position) == slot);
     return position;
+}
+
+void RecordTable::BuildKeyIndex() {
+    keyIndex_.emplace(Count(), slots_.size());
+    keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()),
+                         [&](uint32_t slot) -> std::optional<ByteView> {
+                             if (slots_[slot].dead) return std::nullopt;
+                             const FieldBytes key = Field(slot, kKeyField);
+                             if (!key.present) return std::nullopt;
+                             return key.bytes;
+                         });
+}
+
+void RecordTable::IndexKey(uint32_t slot, bool add) {
+    if (!keyIndex_) return;
+    const FieldBytes key = Field(slot, kKeyField);
+    if (!key.present) return;  // a damaged record: finds by scanning do not match it either
+    if (add) {
+        keyIndex_->Insert(slot, key.bytes);
+    } else {
+        keyIndex_->Remove(slot, key.bytes);
+    }
 }
 
 void RecordTable::InsertIntoOrders(uint32_t slot, bool fileOrderToo) {
@@ -339,16 +396,17 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     const FieldBytes keyField{true, keyBytes};
     // Field 0 is the record's key: it matches whole and exactly. Text in other fields
     // matches from its start, letters in either case.
-    const bool prefix = field != 0 && type == codec::kFieldString;
+    const bool prefix = field != kKeyField && type == codec::kFieldString;
+    // No text field holds a NUL byte, so a key with one matches nothing.
+    const bool matchable = type != codec::kFieldString ||
+                           std::find(keyBytes.begin(), keyBytes.end(), 0) == keyBytes.end();
     auto before = [&](uint32_t slot) {
         return prefix ? CompareFoldedPrefix(Field(slot, field), keyBytes) < 0
                       : CompareField(type, Field(slot, field), keyField) < 0;
     };
     auto matches = [&](uint32_t slot) {
-        const FieldBytes value = Field(slot, field);
-        if (prefix) return StartsWithFolded(value, keyBytes);
-        return value.present && value.bytes.size() == keyBytes.size() &&
-               std::equal(keyBytes.begin(), keyBytes.end(), value.bytes.begin());
+        if (prefix) return StartsWithFolded(Field(slot, field), keyBytes);
+        return matchable && layout_.Equals(RecordBytes(slot), field, keyBytes);
     };
     // On a miss the cursor stands on the last record before the key (see record_store.h).
     auto miss = [&](size_t lowerBound) {
@@ -359,6 +417,19 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
         const size_t at = current_->sequence.LowerBound(before);
         if (at < count && matches(current_->sequence.At(at))) return {true, at};
         return miss(at);
+    }
+
+    // Keys are found by their bytes once a find has scanned for one; a key that is not there
+    // still needs the key order, to tell where it would stand.
+    if (field == kKeyField && unindexedFinds_[field] >= kScansBeforeIndex) {
+        if (!keyIndex_ || keyIndex_->NeedsRebuild()) BuildKeyIndex();
+        std::optional<size_t> best;
+        keyIndex_->ForEachCandidate(keyBytes, [&](uint32_t slot) {
+            if (!matches(slot)) return;
+            const size_t position = Locate(*current_, slot);
+            if (!best || position < *best) best = position;
+        });
+        if (best) return {true, *best};
     }
 
     const bool indexed = std::any_of(sorted_.begin(), sorted_.end(), [&](const auto& order) {
@@ -414,12 +485,13 @@ void RecordTable::Adopt(Bytes file) {
         ++i;
     });
     auto map = [&](uint32_t slot) { return renumber[slot]; };
-    fileOrder_.sequence.Remap(map);
+    fileOrder_.sequence.AssignIdentity(Count());  // the slots now follow the file
     for (auto& order : sorted_) order->sequence.Remap(map);
     for (auto& [id, slot] : ids_) slot = renumber[slot];
     slots_ = std::move(slots);
     base_ = FileBuffer(file);
     arena_ = Bytes();
+    keyIndex_.reset();  // the slots were renumbered
     CheckInvariants(true);
 }
 

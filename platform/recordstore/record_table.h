@@ -14,6 +14,7 @@
 #include "horavel/codec/result.h"
 #include "horavel/codec/schema.h"
 #include "journal.h"
+#include "key_index.h"
 #include "order_cache.h"
 #include "pdb_file.h"
 
@@ -40,6 +41,9 @@ class RecordTable {
     size_t Count() const { return fileOrder_.sequence.size(); }
     size_t FileSize() const { return base_.size(); }
     ByteView RecordBytes(uint32_t slot) const;
+    // Asks the processor for the records a walk in the current order reaches after
+    // `position`: in a sorted order they lie anywhere in the file.
+    void Prefetch(size_t position) const;
     uint8_t Attributes(uint32_t slot) const { return slots_[slot].attributes; }
     uint32_t UniqueId(uint32_t slot) const { return slots_[slot].uniqueId; }
     std::optional<uint32_t> SlotOfId(uint32_t uniqueId) const;
@@ -90,6 +94,8 @@ class RecordTable {
     Order& OrderOf(const std::vector<int32_t>& fields);
     size_t Locate(const Order& order, uint32_t slot) const;
     void InsertIntoOrders(uint32_t slot, bool fileOrderToo);
+    void BuildKeyIndex();
+    void IndexKey(uint32_t slot, bool add);
     void RemoveFromOrders(uint32_t slot, bool fileOrderToo);
     FieldBytes Field(uint32_t slot, int32_t field) const {
         return layout_.Read(RecordBytes(slot), field);
@@ -115,7 +121,8 @@ class RecordTable {
     std::vector<std::unique_ptr<Order>> sorted_;  // a few recently used sorted orders
     Order* current_ = &fileOrder_;
     CachedOrders cachedOrders_;
-    std::vector<int> unindexedFinds_;  // per field: finds answered by scanning
+    std::vector<int> unindexedFinds_;   // per field: finds answered by scanning
+    std::optional<KeyIndex> keyIndex_;  // the key field's records, once finds have asked
     uint64_t useClock_ = 0;
 };
 

@@ -70,10 +70,14 @@ StoreEngine::~StoreEngine() {
 }
 
 StoreEngine::Session& StoreEngine::Get(Handle handle) {
+    // Walks and finds call many times in a row with one handle.
+    if (handle == lastHandle_ && lastSession_ != nullptr) return *lastSession_;
     const auto it = sessions_.find(handle);
     if (it == sessions_.end())
         throw StoreError(kErrorUnknownHandle,
                          "no database is open with the handle " + std::to_string(handle));
+    lastHandle_ = handle;
+    lastSession_ = &it->second;
     return it->second;
 }
 
@@ -101,17 +105,21 @@ std::optional<uint32_t> StoreEngine::CurrentSlot(Session& s) const {
 
 const RecordStruct& StoreEngine::Decoded(Session& s, uint32_t slot) {
     if (s.decodedSlot != slot) {
-        const RecordTable& table = s.db->table();
-        auto values = codec::DecodeRecord(table.RecordBytes(slot), table.schema(), kFlavour);
-        if (!values)
-            Fail(&s,
-                 StoreFailure(kErrorDamagedDatabase,
-                              "damaged record " + std::to_string(table.UniqueId(slot)) + " in " +
-                                  s.db->paths().file + ": " + values.error().description));
-        s.decoded = std::move(values).value();
+        s.decodedSlot.reset();
+        DecodeInto(s, slot, s.decoded);
         s.decodedSlot = slot;
     }
     return s.decoded;
+}
+
+void StoreEngine::DecodeInto(Session& s, uint32_t slot, RecordStruct& record) {
+    const RecordTable& table = s.db->table();
+    if (auto ok =
+            codec::DecodeRecordInto(table.RecordBytes(slot), table.schema(), kFlavour, record);
+        !ok)
+        Fail(&s, StoreFailure(kErrorDamagedDatabase,
+                              "damaged record " + std::to_string(table.UniqueId(slot)) + " in " +
+                                  s.db->paths().file + ": " + ok.error().description));
 }
 
 void StoreEngine::Moved(Session& s, size_t position) {
@@ -137,6 +145,7 @@ Handle StoreEngine::Open(int32_t, const std::string& path, int32_t, int32_t, int
 void StoreEngine::Close(Handle handle) {
     Session& s = Get(handle);
     const codec::Status closed = s.db->Close();
+    if (lastSession_ == &s) lastSession_ = nullptr;
     sessions_.erase(handle);
     if (!closed) Fail(nullptr, closed.error());
 }
@@ -160,6 +169,7 @@ bool StoreEngine::MoveFirst(Handle handle) {
 bool StoreEngine::MoveNext(Handle handle) {
     Session& s = Get(handle);
     Moved(s, s.position + 1);
+    s.db->table().Prefetch(s.position);
     return !AtEnd(handle);
 }
 
@@ -398,11 +408,9 @@ bool StoreEngine::ReadRecord(Handle handle, RecordStruct& record) {
     if (s.decodedSlot == *slot) {
         record = s.decoded;
     } else {
-        // A walk reads each record once: decode straight into the caller's structure.
-        const RecordTable& table = s.db->table();
-        auto values = codec::DecodeRecord(table.RecordBytes(*slot), table.schema(), kFlavour);
-        if (!values) (void)Decoded(s, *slot);  // reports the damage
-        record = std::move(values).value();
+        // A walk reads each record once: decode straight into the caller's structure, whose
+        // texts keep their storage from the record before.
+        DecodeInto(s, *slot, record);
     }
     s.lastStatus = kStatusFound;
     return true;

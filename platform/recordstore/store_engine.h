@@ -68,6 +68,7 @@ class StoreEngine final : public RecordStore {
     Handle Adopt(std::unique_ptr<Database> db);
     std::optional<uint32_t> CurrentSlot(Session& s) const;
     const RecordStruct& Decoded(Session& s, uint32_t slot);
+    void DecodeInto(Session& s, uint32_t slot, RecordStruct& record);
     void Moved(Session& s, size_t position);
     bool Refuse(Session& s, int32_t number);
     [[noreturn]] void Fail(Session* s, const codec::Error& error);
@@ -75,6 +76,8 @@ class StoreEngine final : public RecordStore {
 
     std::map<Handle, Session> sessions_;
     Handle nextHandle_ = 1;
+    Handle lastHandle_ = 0;  // the session Get found last
+    Session* lastSession_ = nullptr;
 };
 
 }  // namespace horavel::store

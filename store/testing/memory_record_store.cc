@@ -7,7 +7,7 @@ namespace {
 
 FieldValue EmptyOfType(const std::string& type) {
     if (type == "String") return std::string();
-    if (type == "Date") return DateTime{};
+    if (type == "Date") return codec::kFirstStorableDate;  // as the engine starts a record
     if (type == "Currency") return Currency{};
     if (type == "Long") return int32_t{0};
     if (type == "Integer") return int16_t{0};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "store/testing/memory_record_store.h"
+#include <filesystem>
+
+#include "store/tests/either_store.h"
 #include "store/tests/test_data.h"
 
 namespace horavel::store {
@@ -80,6 +82,68 @@ TEST_F(DeleteAllTest, HostileCompanyCodeInTheListDeletesNothingOutsideTheFolder)
     deleted.clear();
     EXPECT_TRUE(DeleteAllDatabases(databases));
     EXPECT_EQ(deleted, (std::vector<std::string>{"Company-Hrvl", "GlobalOptions-Hrvl"}));
+}
+
+class DeleteAllOnEitherStoreTest : public testing::EitherStoreTest {
+  protected:
+    void WriteTwoCompanies() {
+        auto abc = testdata::SmallCompany("ABC", "Abbott");
+        auto xyz = testdata::SmallCompany("XYZ", "Xylo");
+        fixtures::WriteCompanyList(store(), folder, {abc, xyz});
+        fixtures::WriteCompany(store(), folder, abc);
+        fixtures::WriteCompany(store(), folder, xyz);
+    }
+    Databases databases{store(), folder};
+};
+
+TEST_P(DeleteAllOnEitherStoreTest, LeavesNoDatabaseAndNothingOpen) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    databases.DeletingDatabases = true;
+    EXPECT_TRUE(DeleteAllDatabases(databases));
+    for (const char* company : {"ABC", "XYZ"}) {
+        for (Db db : kCompanyDeleteOrder) {
+            EXPECT_FALSE(store().DatabaseExists(*databases.PathOf(db, company)));
+            EXPECT_EQ(databases.handle(db), 0);
+        }
+    }
+    EXPECT_FALSE(Exists("Company-Hrvl"));
+    EXPECT_FALSE(Exists("GlobalOptions-Hrvl"));
+    if (files()) EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no journal stays either";
+}
+
+TEST_P(DeleteAllOnEitherStoreTest, WithoutACompanyListThereIsNothingToFail) {
+    EXPECT_TRUE(DeleteAllDatabases(databases));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, DeleteAllOnEitherStoreTest,
+                         ::testing::Values(testing::StoreKind::kMemory, testing::StoreKind::kFiles),
+                         testing::StoreKindName);
+
+// Another process (here another handle) holding a database keeps the engine from deleting it:
+// the deletion stops there and says so.
+TEST(DeleteAllOnFiles, ADatabaseHeldOpenElsewhereFailsAndStopsThere) {
+    std::string pattern = ::testing::TempDir() + "horavel-store-XXXXXX";
+    const std::string folder = mkdtemp(pattern.data());
+    RecordStore& store = RecordStore::Instance();
+    {
+        auto abc = testdata::SmallCompany("ABC", "Abbott");
+        fixtures::WriteCompanyList(store, folder, {abc});
+        fixtures::WriteCompany(store, folder, abc);
+        Databases databases(store, folder);
+        ASSERT_TRUE(databases.StartupOpen());
+        const Handle held = store.Open(1, folder + "/ABCProjects-Hrvl", 0, 0, 0, 0, 3);
+        ASSERT_NE(held, 0);
+        databases.DeletingDatabases = true;
+        EXPECT_FALSE(DeleteAllDatabases(databases));
+        store.Close(held);
+        EXPECT_FALSE(store.DatabaseExists(folder + "/ABCCustomers-Hrvl")) << "deleted before";
+        EXPECT_TRUE(store.DatabaseExists(folder + "/ABCProjects-Hrvl"));
+        EXPECT_TRUE(store.DatabaseExists(folder + "/ABCActivities-Hrvl")) << "the rest stays";
+        EXPECT_TRUE(store.DatabaseExists(folder + "/Company-Hrvl"));
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

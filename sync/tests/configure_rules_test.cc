@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "sync/command_line.h"
 #include "sync/settings_file.h"
 #include "sync/tests/fake_configure_view.h"
@@ -159,6 +161,20 @@ TEST_F(ConfigureRulesTest, AcceptForMas200StoresHostAndPortEvenWhenEmpty) {
                              "-ARG=RUN_DIRECT UION * DORIVO\r\n");
     EXPECT_EQ(settings.entries,
               (std::map<std::string, std::string>{{"MAS200/Host", ""}, {"MAS200/Port", ""}}));
+}
+
+TEST_F(ConfigureRulesTest, AnAcceptWhoseFileCannotBeWrittenKeepsNoHostOrPort) {
+    std::filesystem::create_directory(ini);  // the settings file's place is taken
+    view.texts["txtMas90Path"] = mas200;
+    view.texts["tbxHost"] = "SRV9";
+    view.texts["tbxPort"] = "20000";
+    rules.Accept();
+    ASSERT_EQ(messages.told.size(), 1u);
+    EXPECT_EQ(messages.told[0].icon, Icon::kCritical);
+    EXPECT_EQ(view.unloaded, 0) << "the window stays open";
+    EXPECT_TRUE(settings.entries.empty()) << "nothing is kept before the file is written";
+    rules.Cancel();
+    EXPECT_TRUE(settings.entries.empty());
 }
 
 TEST_F(ConfigureRulesTest, AcceptWithoutAnInstallationPutsTheLoadTimePathBack) {

@@ -1,8 +1,9 @@
 // PvxToRecordBytes over arbitrary texts. Whatever it packs reads back unchanged: every field
 // unpacks to the value its piece stood for (a text in the code page's characters, the HotSync
 // empty date as the date its marker means), and the text it reads back as packs to the same
-// record again -- unless a Double's 15-digit text form rounds, or a stored text came to hold
-// the separator (a character the code page replaced), which shifts the later pieces.
+// record again -- unless a Double's 15-digit text form rounds, or a field's text holds the
+// separator (a digit chosen as separator, a character the code page replaced), which shifts
+// the later pieces as the format has always done.
 #include <bit>
 #include <cstdlib>
 #include <string>
@@ -60,9 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool textExact = true;
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const int32_t code = schema.fields[i].type;
-        const auto* stored = std::get_if<std::string>(&decoded.value()[i]);
-        textExact &= code != kFieldDouble &&
-                     (stored == nullptr || stored->find(separator) == std::string::npos);
+        textExact &= code != kFieldDouble;
         auto value = FieldFromText(pieces[i], code, flavour);
         Require(value.ok());
         Require(SameValue(decoded.value()[i], AsStored(value.value(), code, flavour)));
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto back = RecordBytesToPvx(bytes.value(), schema, flavour, delimiter);
     Require(back.ok());
-    if (textExact) {
+    if (textExact && SplitPvx(back.value(), separator).size() == schema.fields.size()) {
         auto again = PvxToRecordBytes(back.value(), schema, flavour, delimiter);
         Require(again.ok() && again.value() == bytes.value());
     }

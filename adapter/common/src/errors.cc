@@ -47,6 +47,10 @@ Error NoDataDefinition() {
     return Adapter(kNoDataDefinition, "No Data Definition");
 }
 
+Error RecordNotDeleted(std::string_view key) {
+    return Adapter(kRecordNotDeleted, "Unable to delete record '" + std::string(key) + "' !");
+}
+
 Error InvalidArgument() {
     return Platform(kInvalidArgument, "Invalid procedure call or argument");
 }

@@ -73,6 +73,12 @@ Result<DateTime> ReadDate(ByteView bytes, size_t& pos) {
 }
 
 Result<std::string> ReadString(ByteView bytes, size_t& pos) {
+    std::string text;
+    if (auto ok = ReadStringInto(bytes, pos, text); !ok) return ok.error();
+    return text;
+}
+
+Status ReadStringInto(ByteView bytes, size_t& pos, std::string& out) {
     if (pos >= bytes.size()) return errors::SubscriptOutOfRange();
     const auto* begin = bytes.data() + pos;
     const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, bytes.size() - pos));
@@ -80,7 +86,8 @@ Result<std::string> ReadString(ByteView bytes, size_t& pos) {
     const std::string_view ansi(reinterpret_cast<const char*>(begin),
                                 static_cast<size_t>(end - begin));
     pos += ansi.size() + 1;
-    return AnsiToUtf8(ansi);
+    AnsiToUtf8Into(ansi, out);
+    return Status::Ok();
 }
 
 Result<bool> ReadBoolean(ByteView bytes, size_t& pos) {

@@ -61,28 +61,31 @@ Status EncodeField(Bytes& bytes, size_t& pos, const FieldValue& value, int32_t c
     }
 }
 
-// Reads one field of the code's type onto the end of `values`.
-Status DecodeFieldInto(ByteView bytes, size_t& pos, int32_t code, std::vector<FieldValue>& values) {
-    auto append = [&](auto read) -> Status {
+// Reads one field of the code's type into `value`; a text reuses the storage of a text there.
+Status DecodeFieldInto(ByteView bytes, size_t& pos, int32_t code, FieldValue& value) {
+    auto assign = [&](auto read) -> Status {
         if (!read.ok()) return read.error();
-        values.emplace_back(std::move(read).value());
+        value = std::move(read).value();
         return Status::Ok();
     };
     switch (code) {
         case kFieldInteger:
-            return append(ReadInteger(bytes, pos));
+            return assign(ReadInteger(bytes, pos));
         case kFieldLong:
-            return append(ReadLong(bytes, pos));
-        case kFieldString:
-            return append(ReadString(bytes, pos));
+            return assign(ReadLong(bytes, pos));
+        case kFieldString: {
+            auto* text = std::get_if<std::string>(&value);
+            if (text == nullptr) text = &value.emplace<std::string>();
+            return ReadStringInto(bytes, pos, *text);
+        }
         case kFieldBoolean:
-            return append(ReadBoolean(bytes, pos));
+            return assign(ReadBoolean(bytes, pos));
         case kFieldDate:
-            return append(ReadDate(bytes, pos));
+            return assign(ReadDate(bytes, pos));
         case kFieldDouble:
-            return append(ReadDouble(bytes, pos));
+            return assign(ReadDouble(bytes, pos));
         case kFieldCurrency:
-            return append(ReadCurrency(bytes, pos));
+            return assign(ReadCurrency(bytes, pos));
         default:
             return errors::UnknownFieldType();
     }
@@ -147,13 +150,20 @@ Result<Bytes> EncodeRecord(std::span<const FieldValue> values, const SchemaBlock
 Result<std::vector<FieldValue>> DecodeRecord(ByteView record, const SchemaBlock& schema,
                                              Flavour flavour) {
     std::vector<FieldValue> values;
-    values.reserve(schema.fields.size());
-    size_t pos = 0;
-    for (const auto& field : schema.fields) {
-        if (auto ok = CheckConvertible(field.type, flavour); !ok) return ok.error();
-        if (auto ok = DecodeFieldInto(record, pos, field.type, values); !ok) return ok.error();
-    }
+    if (auto ok = DecodeRecordInto(record, schema, flavour, values); !ok) return ok.error();
     return values;
+}
+
+Status DecodeRecordInto(ByteView record, const SchemaBlock& schema, Flavour flavour,
+                        std::vector<FieldValue>& values) {
+    values.resize(schema.fields.size());
+    size_t pos = 0;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const int32_t code = schema.fields[i].type;
+        if (auto ok = CheckConvertible(code, flavour); !ok) return ok.error();
+        if (auto ok = DecodeFieldInto(record, pos, code, values[i]); !ok) return ok.error();
+    }
+    return Status::Ok();
 }
 
 Result<FieldValue> FieldFromText(std::string_view text, int32_t code, Flavour flavour) {

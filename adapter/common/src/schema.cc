@@ -124,9 +124,11 @@ Result<Bytes> BuildSchemaBlock(const SchemaBlock& schema) {
         namesLength += names.back().size() + 1;
     }
     const size_t length = layout::kFieldEntries + layout::kFieldEntrySize * n + namesLength;
-    // Every offset is counted from the signature in 16 bits; the last one is length - 277.
+    // Every offset is counted from the signature in 16 bits; the last one is length - 277. The
+    // fixed-part size has 16 bits too: many wide fields with short names outgrow it first.
     if (n > static_cast<size_t>(std::numeric_limits<int16_t>::max()) ||
-        length - (layout::kSignature + 1) > std::numeric_limits<uint16_t>::max())
+        length - (layout::kSignature + 1) > std::numeric_limits<uint16_t>::max() ||
+        FixedPartSize(schema) > std::numeric_limits<uint16_t>::max())
         return errors::Overflow();
 
     Bytes block(length, 0);

@@ -95,11 +95,19 @@ std::string Utf8ToAnsi(std::string_view utf8) {
 }
 
 std::string AnsiToUtf8(std::string_view ansi) {
-    if (IsAscii(ansi)) return std::string(ansi);
     std::string out;
+    AnsiToUtf8Into(ansi, out);
+    return out;
+}
+
+void AnsiToUtf8Into(std::string_view ansi, std::string& out) {
+    if (IsAscii(ansi)) {
+        out.assign(ansi);
+        return;
+    }
+    out.clear();
     out.reserve(ansi.size());
     for (char c : ansi) AppendUtf8(out, CodePointOf(static_cast<uint8_t>(c)));
-    return out;
 }
 
 std::string CharFromAnsiCode(uint8_t code) {

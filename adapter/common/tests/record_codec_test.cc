@@ -191,6 +191,16 @@ TEST(RecordCodec, ValuesTheirTypeCannotHoldOverflow) {
     }
 }
 
+TEST(AdapterErrors, TheAdaptersOwnErrorsNameTheAdapterAsTheirSource) {
+    for (const Error& e : {errors::DatabaseNotAssigned(), errors::InvalidField(),
+                           errors::NoCreatorCode(), errors::InvalidRecordIndex(),
+                           errors::NoDataDefinition(), errors::RecordNotDeleted("K2")}) {
+        EXPECT_EQ(e.source, "PalmRecordAdapter") << e.number;
+    }
+    EXPECT_EQ(errors::RecordNotDeleted("K2"),
+              (Error{1000, "PalmRecordAdapter", "Unable to delete record 'K2' !"}));
+}
+
 TEST(RecordCodec, ATextHoldingANulIsRefusedRatherThanCut) {
     // Cut at the NUL, the text would lose its end without a word, and without a check every
     // later field would be read from the wrong bytes.

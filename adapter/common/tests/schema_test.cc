@@ -186,6 +186,14 @@ TEST(SchemaBlock, BlocksTooLargeForSixteenBitOffsetsAreRefused) {
     SchemaBlock schema;
     schema.fields.assign(2000, SchemaField{std::string(40, 'n'), 5});
     EXPECT_EQ(ErrorNumber(BuildSchemaBlock(schema)), kOverflow);
+
+    // Wide fields with empty names: the offsets fit, the fixed-part size does not.
+    schema.fields.assign(8192, SchemaField{"", 9});
+    EXPECT_EQ(ErrorNumber(BuildSchemaBlock(schema)), kOverflow) << "8 x 8192 is 65,536";
+    schema.fields.pop_back();
+    auto largest = BuildSchemaBlock(schema);
+    ASSERT_TRUE(largest.ok());
+    EXPECT_EQ(U16(largest.value(), layout::kFixedPartSize), 65528);
 }
 
 TEST(SchemaBlock, MakeSchemaValidatesTheDefinition) {

@@ -64,6 +64,14 @@ void RecordAdapter::Opened(syncsuite::RecordDatabase database, codec::SchemaBloc
     database_.emplace(std::move(database));
     schema_ = std::move(schema);
     sortBlockCleared_ = false;
+    // A new database starts a new sequential read, whatever the last one left behind.
+    gintEOF = database_->AtEnd();
+    glngCurrentIndex = 0;
+}
+
+void RecordAdapter::Dropped() {
+    database_.reset();
+    schema_.reset();
 }
 
 int32_t RecordAdapter::OpenDatabase() {
@@ -77,6 +85,9 @@ int32_t RecordAdapter::OpenWith(bool usesSchema, int16_t plainFields) {
             if (gStrDatabaseName.empty()) Raise(codec::errors::NoDatabaseNameOnOpen());
             if (!usesSchema && plainFields < 0) Raise(codec::errors::InvalidArgument());
             DefaultDelimiter();
+            // From here on the previous database is let go, also when this one fails to open:
+            // a caller that misses the failure must not write into the wrong database.
+            Dropped();
             auto database = Check(syncsuite::OpenRecordDatabase(gStrDatabaseName, kOpenMode));
             const codec::Bytes block =
                 usesSchema ? Check(database.ReadAppInfoBlock()) : codec::Bytes{};
@@ -104,6 +115,7 @@ int32_t RecordAdapter::CreateDatabase(std::string& strDataDefinition, bool& uses
         codec::SchemaBlock schema =
             Check(codec::MakeSchema(strDataDefinition, usesKey, gStrDatabaseName, flavour_));
         const codec::Bytes block = Check(codec::BuildSchemaBlock(schema));
+        Dropped();  // as in OpenDatabase
         auto database = Check(syncsuite::CreateRecordDatabase(
             {gStrDatabaseName, gstrCreator, gstrType, 0, glngVersion, glngCardNo}, kOpenMode));
         Check(database.WriteAppInfoBlock(block));

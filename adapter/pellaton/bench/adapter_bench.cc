@@ -1,8 +1,19 @@
-// Pellatonlib against SQLite on the same rows: 60,000 Customers records written one commit at
-// a time through clsPalmDatabase.WriteRecord by late binding, then read back with Read and
-// ReadNext; SQLite inserts them one INSERT per transaction (WAL, synchronous=NORMAL) and
-// selects them in key order. Prints "adapter_write: ratio X" and "adapter_read: ratio X",
-// this library's time over SQLite's.
+// Pellatonlib against SQLite on the same rows: 60,000 Customers records, added in key order,
+// written one commit at a time through clsPalmDatabase.WriteRecord by late binding, then
+// read back with Read and ReadNext as the sync program's delimited text. Prints
+// "adapter_write: ratio X" and "adapter_read: ratio X", this library's time over SQLite's.
+//
+// SQLite is set up as one would for the same job:
+// - A WITHOUT ROWID table keyed by the customer key, so the key order is the table's own
+//   order, as the adapter's file order is here.
+// - Writing: WAL with synchronous=NORMAL and one transaction per row, the durability of the
+//   adapter's batched commits (each survives the process being killed; all reach stable
+//   storage when the database closes); an exclusive lock; closing is timed on both sides.
+// - Reading: each run opens its database, as the adapter does, with a page cache and memory
+//   map larger than the file, an exclusive lock and one read transaction; it reads the rows
+//   in key order and joins each into the same delimited text the adapter returns (the rate
+//   is kept as the text it was given). An untimed run of each side comes first, and the two
+//   sides' texts are checked equal.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -14,6 +25,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "horavel/com/create_object.h"
@@ -32,9 +44,10 @@ struct Row {
     std::string key, number, name, division, noCharge, rate;
 };
 
+// Rows in key order: the number rises with i.
 Row MakeRow(int i) {
     char number[16];
-    std::snprintf(number, sizeof number, "%02d%07d", i % 7, i);
+    std::snprintf(number, sizeof number, "%09d", i);
     std::string key = number;
     key.resize(15, ' ');
     return {key,
@@ -86,25 +99,36 @@ void WriteThroughAdapter() {
     Call(db, "CloseDatabase");
 }
 
-void Exec(sqlite3* db, const char* sql) {
+void Exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : "sqlite error";
         sqlite3_free(error);
         throw std::runtime_error(message);
     }
 }
 
+// Page cache and memory map at several times the 60,000-row file: all of it stays in memory.
+constexpr int64_t kCacheBytes = 32 << 20;
+
+sqlite3* OpenSqlite() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(kSqlitePath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("open");
+    Exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA cache_size=-" +
+                 std::to_string(kCacheBytes / 1024) +
+                 "; PRAGMA mmap_size=" + std::to_string(kCacheBytes));
+    return db;
+}
+
 void WriteThroughSqlite() {
     fs::remove(kSqlitePath);
     fs::remove(kSqlitePath + "-wal");
     fs::remove(kSqlitePath + "-shm");
-    sqlite3* db = nullptr;
-    sqlite3_open(kSqlitePath.c_str(), &db);
+    sqlite3* db = OpenSqlite();
     Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
     Exec(db,
-         "CREATE TABLE customers (key TEXT PRIMARY KEY, number TEXT, name TEXT, division TEXT, "
-         "no_charge TEXT, rate INTEGER)");
+         "CREATE TABLE customers (key TEXT COLLATE NOCASE PRIMARY KEY, number TEXT, name TEXT,"
+         " division TEXT, no_charge TEXT, rate TEXT) WITHOUT ROWID");
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO customers VALUES (?, ?, ?, ?, ?, ?)", -1, &insert, nullptr);
     for (int i = 0; i < kRecords; ++i) {
@@ -114,12 +138,51 @@ void WriteThroughSqlite() {
         sqlite3_bind_text(insert, 3, r.name.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 4, r.division.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 5, r.noCharge.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(insert, 6, static_cast<sqlite3_int64>(std::stod(r.rate) * 10000));
+        sqlite3_bind_text(insert, 6, r.rate.c_str(), -1, SQLITE_TRANSIENT);
         if (sqlite3_step(insert) != SQLITE_DONE) throw std::runtime_error("insert failed");
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
     sqlite3_close(db);
+}
+
+// Every record as the adapter gives it: the delimited text of each, in file order.
+std::vector<std::string> ReadThroughAdapter() {
+    ObjectRef db = NewAdapter();
+    Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(kAdapterPath)});
+    Call(db, "OpenDatabase");
+    std::vector<std::string> texts;
+    texts.reserve(kRecords);
+    texts.emplace_back(Call(db, "Read").string());
+    while (true) {
+        Variant next = Call(db, "ReadNext");
+        if (Call(db, "gintEOF").boolean()) break;
+        texts.emplace_back(next.string());
+    }
+    Call(db, "CloseDatabase");
+    return texts;
+}
+
+// The same texts from SQLite, in key order.
+std::vector<std::string> ReadThroughSqlite() {
+    sqlite3* db = OpenSqlite();
+    sqlite3_stmt* select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM customers ORDER BY key", -1, &select, nullptr);
+    std::vector<std::string> texts;
+    texts.reserve(kRecords);
+    Exec(db, "BEGIN");
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        std::string text;
+        for (int c = 0; c < 6; ++c) {
+            if (c > 0) text += kSep;
+            text += reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+        }
+        texts.push_back(std::move(text));
+    }
+    Exec(db, "COMMIT");
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return texts;
 }
 
 void BM_AdapterWrite(benchmark::State& state) {
@@ -131,43 +194,20 @@ void BM_SqliteWrite(benchmark::State& state) {
 }
 
 void BM_AdapterRead(benchmark::State& state) {
+    ReadThroughAdapter();  // the warm-up
     for (auto _ : state) {
-        ObjectRef db = NewAdapter();
-        Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(kAdapterPath)});
-        Call(db, "OpenDatabase");
-        size_t bytes = Call(db, "Read").string().size();
-        int count = 1;
-        while (true) {
-            Variant next = Call(db, "ReadNext");
-            if (Call(db, "gintEOF").boolean()) break;
-            bytes += next.string().size();
-            ++count;
-        }
-        Call(db, "CloseDatabase");
-        if (count != kRecords) throw std::runtime_error("adapter read " + std::to_string(count));
-        benchmark::DoNotOptimize(bytes);
+        auto texts = ReadThroughAdapter();
+        if (texts.size() != kRecords) throw std::runtime_error("adapter read too few");
+        benchmark::DoNotOptimize(texts);
     }
 }
 
 void BM_SqliteRead(benchmark::State& state) {
+    if (ReadThroughSqlite() != ReadThroughAdapter()) throw std::runtime_error("reads differ");
     for (auto _ : state) {
-        sqlite3* db = nullptr;
-        sqlite3_open(kSqlitePath.c_str(), &db);
-        sqlite3_stmt* select = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM customers ORDER BY key", -1, &select, nullptr);
-        size_t bytes = 0;
-        int count = 0;
-        while (sqlite3_step(select) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c) {
-                bytes += std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, c)))
-                             .size();
-            }
-            ++count;
-        }
-        sqlite3_finalize(select);
-        sqlite3_close(db);
-        if (count != kRecords) throw std::runtime_error("sqlite read " + std::to_string(count));
-        benchmark::DoNotOptimize(bytes);
+        auto texts = ReadThroughSqlite();
+        if (texts.size() != kRecords) throw std::runtime_error("sqlite read too few");
+        benchmark::DoNotOptimize(texts);
     }
 }
 
@@ -190,7 +230,10 @@ int main(int argc, char** argv) {
     horavel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("adapter_write", "BM_AdapterWrite", "BM_SqliteWrite");
-    reporter.PrintRatio("adapter_read", "BM_AdapterRead", "BM_SqliteRead");
+    // Reading does no I/O once the files are cached: processor time, which a shared machine
+    // disturbs far less than the wall clock.
+    reporter.PrintRatio("adapter_read", "BM_AdapterRead", "BM_SqliteRead",
+                        horavel::bench::RatioReporter::Clock::kProcessor);
     fs::remove_all(Scratch());
     return 0;
 }

@@ -51,6 +51,7 @@ clsPalmDatabase::~clsPalmDatabase() {
 }
 
 void clsPalmDatabase::CloseHandle() {
+    openName_.clear();
     if (handle_ != 0) {
         const store::Handle open = handle_;
         handle_ = 0;
@@ -109,21 +110,41 @@ int32_t clsPalmDatabase::CreateDatabase(std::string& strDataDefinition, bool& us
             gStrSource = codec::kAdapterSource;
             return -1;
         }
-        store_.CreateTable(handle_, gStrDatabaseName, table);
+        // A database without its table would open and refuse every record; it goes again,
+        // and the caller gets the store's refusal.
+        bool made = false;
+        try {
+            made = store_.CreateTable(handle_, gStrDatabaseName, table);
+        } catch (...) {
+            DiscardCreated();
+            throw;
+        }
+        if (!made) {
+            const int32_t refusal = StoreFailure();
+            DiscardCreated();
+            Raise(refusal, kStoreLinkSource, "Unable to create the table of " + gStrDatabaseName);
+        }
         store_.OrderByField(handle_, 0);
         Opened();
         return 0;
     });
 }
 
+void clsPalmDatabase::DiscardCreated() {
+    CloseHandle();
+    store_.DeleteDatabase(gStrDatabaseName, 0, 0);
+}
+
 int32_t clsPalmDatabase::DeleteDatabase() {
     return GuardedLong(*this, [&]() -> int32_t {
-        CloseHandle();
+        // Only the database being deleted is closed; another one stays open for the caller.
+        if (gStrDatabaseName == openName_) CloseHandle();
         return store_.DeleteDatabase(gStrDatabaseName, 0, 0) ? 0 : -1;
     });
 }
 
 void clsPalmDatabase::Opened() {
+    openName_ = gStrDatabaseName;
     store_.SetDurability(handle_, store::Durability::kBatched);
     // The table cannot change while it is open: its field types are asked once.
     fieldTypes_.clear();
@@ -285,8 +306,7 @@ int32_t clsPalmDatabase::DeleteByKey(int32_t& /*lngUniqueID*/, std::string& strK
         OpenHandle();
         store_.FindKey(handle_, 0, strKey);
         if (store_.LastStatus(handle_) != store::kStatusFound) return;
-        if (!store_.DeleteRecord(handle_, 2))
-            Raise(1000, kLibrarySource, "Unable to delete record '" + strKey + "' !");
+        if (!store_.DeleteRecord(handle_, 2)) Raise(codec::errors::RecordNotDeleted(strKey));
     });
     return 0;
 }

@@ -51,12 +51,15 @@ class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public Adap
   private:
     store::RecordStore& store_;
     store::Handle handle_ = 0;
+    std::string openName_;  // gStrDatabaseName when the open database was opened or created
     std::string creator_;
     std::string type_;
     std::vector<int32_t> fieldTypes_;  // per field: 5, 9, 7, or 0 for types carried as ""
     store::RecordStruct record_;       // the record last read
 
     void CloseHandle();
+    // Closes and deletes the database just created, when its table could not be made.
+    void DiscardCreated();
     // The open handle, or 1501 "A database has not been assigned".
     store::Handle OpenHandle() const;
     store::Handle OpenHandleForSequentialRead();

@@ -97,19 +97,15 @@ TEST_F(PalmDatabaseTest, ErrorsAreTrappedOrRaisedByTheDebugSetting) {
     com::ObjectRef db = NewDatabase("People", "S:Name", true);
     ASSERT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
 
-    const struct {
-        const char* member;
-        int32_t index;
-    } badIndexes[] = {{"ReadByIndex", -1}, {"ReadByIndex", 1}, {"DeleteByIndex", 7}};
-    for (const auto& c : badIndexes) {
-        Variant result = Call(db, c.member, {Variant(c.index)});
-        if (result.type() == com::VarType::String) {
-            EXPECT_EQ(result.string(), "1508") << c.member;
-            EXPECT_EQ(Get(db, "gstrErrMsg").string(), "Invalid Record Index");
-        } else {
-            EXPECT_NE(result.lng(), 0) << c.member;
-        }
+    for (int32_t index : {-1, 1}) {
+        EXPECT_EQ(Call(db, "ReadByIndex", {Variant(index)}).string(), "1508") << index;
+        EXPECT_EQ(Get(db, "gstrErrMsg").string(), "Invalid Record Index");
+        EXPECT_EQ(Get(db, "gStrSource").string(), "PalmRecordAdapter");
     }
+    // The store's own refusal, under the store link's name.
+    EXPECT_EQ(Call(db, "DeleteByIndex", {Variant(int32_t{7})}).lng(), 3001);
+    EXPECT_EQ(Get(db, "gStrSource").string(), "PDB Link");
+    EXPECT_EQ(Get(db, "gstrErrMsg").string(), "Cannot move to record 7");
 
     EXPECT_EQ(Call(db, "ReadByKey", {Variant(int32_t{0}), Variant("nope")}).string(), "-7");
     EXPECT_EQ(Get(db, "gStrSource").string(), "PDB Link");
@@ -140,15 +136,101 @@ TEST_F(PalmDatabaseTest, CreatingNeedsCodesNameAndAUsableDefinition) {
         {"Hrvl", "DATA", "Db", "", 1509, "No Data Definition"},
         {"Hrvl", "DATA", "Db", "I:Count", 94, "Invalid use of Null"},
         {"Hrvl", "DATA", "Db", "Name", 5, "Invalid procedure call or argument"},
+        // Definitions whose table text the store refuses: a field without a name, and a
+        // name holding the comma that ends an entry.
+        {"Hrvl", "DATA", "Db", "S:", 3007, "Unable to create the table of "},
+        {"Hrvl", "DATA", "Db", "S:A,B", 3007, "Unable to create the table of "},
     };
     for (const auto& c : cases) {
         com::ObjectRef db = Create("Pellatonlib.clsPalmDatabase");
         const std::string path = *c.name ? PathOf(c.name) : "";
         Call(db, "SetDatabaseInfo", {Variant(c.creator), Variant(c.type), Variant(path)});
         EXPECT_EQ(Call(db, "CreateDatabase", {Variant(c.definition)}).lng(), c.result) << c.message;
-        EXPECT_EQ(Get(db, "gstrErrMsg").string(), c.message);
+        EXPECT_EQ(Get(db, "gstrErrMsg").string(),
+                  c.result == 3007 ? c.message + path : std::string(c.message));
         EXPECT_FALSE(fs::exists(PathOf("Db.pdb"))) << "nothing is left behind: " << c.message;
+        EXPECT_EQ(Call(db, "Read").string(), "1501") << "no database is open: " << c.message;
     }
+    // Nothing left behind, so a corrected retry creates the database.
+    com::ObjectRef db = Create("Pellatonlib.clsPalmDatabase");
+    Call(db, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(PathOf("Db"))});
+    EXPECT_EQ(Call(db, "CreateDatabase", {Variant("S:A")}).lng(), 0);
+}
+
+TEST_F(PalmDatabaseTest, CreatingADatabaseThatExistsLeavesItAsItWas) {
+    com::ObjectRef first = NewDatabase("People", "S:Name", true);
+    ASSERT_EQ(Write(first, "K1" + kSep + "Bob"), 0);
+    Call(first, "CloseDatabase");
+    com::ObjectRef second = Create("Pellatonlib.clsPalmDatabase");
+    Call(second, "SetDatabaseInfo", {Variant("Hrvl"), Variant("DATA"), Variant(PathOf("People"))});
+    EXPECT_EQ(Call(second, "CreateDatabase", {Variant("C:Other")}).lng(), -1);
+    EXPECT_EQ(Get(second, "gstrErrMsg").string(), "Unable to create database " + PathOf("People"));
+    EXPECT_EQ(ReadAll(Reopen("People")), (std::vector<std::string>{"K1" + kSep + "Bob"}));
+}
+
+TEST_F(PalmDatabaseTest, ReadGivesTheCurrentRecordAndReadNextStepsToTheEnd) {
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    for (const char* key : {"K1", "K2", "K3"}) ASSERT_EQ(Write(db, key + kSep + "x"), 0);
+    Call(db, "CloseDatabase");
+    com::ObjectRef again = Reopen("People");
+    EXPECT_FALSE(Get(again, "gintEOF").boolean());
+    EXPECT_EQ(Call(again, "Read").string(), "K1" + kSep + "x");
+    EXPECT_EQ(Call(again, "Read").string(), "K1" + kSep + "x") << "Read does not move";
+    const std::pair<const char*, int32_t> steps[] = {{"K2", 1}, {"K3", 2}};
+    for (auto [key, index] : steps) {
+        EXPECT_EQ(Call(again, "ReadNext").string(), key + kSep + "x");
+        EXPECT_EQ(Get(again, "glngCurrentIndex").lng(), index);
+        EXPECT_FALSE(Get(again, "gintEOF").boolean());
+    }
+    EXPECT_EQ(Call(again, "ReadNext").string(), "");
+    EXPECT_TRUE(Get(again, "gintEOF").boolean());
+    EXPECT_EQ(Call(again, "Read").string(), "") << "past the end nothing is read";
+    EXPECT_EQ(Call(again, "ReadNext").string(), "");
+}
+
+TEST_F(PalmDatabaseTest, OpeningAnotherDatabaseStartsItsOwnRead) {
+    com::ObjectRef seed = NewDatabase("Old", "S:Name", false);
+    ASSERT_EQ(Write(seed, "old"), 0);
+    Call(seed, "CloseDatabase");
+    seed = NewDatabase("New", "S:Name", false);
+    ASSERT_EQ(Write(seed, "new one"), 0);
+    ASSERT_EQ(Write(seed, "new two"), 0);
+    Call(seed, "CloseDatabase");
+
+    com::ObjectRef db = Reopen("Old");
+    EXPECT_EQ(ReadAll(db), std::vector<std::string>{"old"});
+    ASSERT_TRUE(Get(db, "gintEOF").boolean());
+    Put(db, "gStrDatabaseName", Variant(PathOf("New")));
+    ASSERT_EQ(Call(db, "OpenDatabase").lng(), 0);
+    EXPECT_FALSE(Get(db, "gintEOF").boolean());
+    EXPECT_EQ(Get(db, "glngCurrentIndex").lng(), 0);
+    EXPECT_EQ(ReadAll(db), (std::vector<std::string>{"new one", "new two"}));
+}
+
+TEST_F(PalmDatabaseTest, AWriteTheStoreRefusesReturnsItsNumberAndStoresNothing) {
+    com::ObjectRef db = NewDatabase("Prices", "S:Name+C:Amount", true);
+    EXPECT_EQ(Write(db, "K1" + kSep + "bolt" + kSep + "abc"), 13);
+    EXPECT_EQ(Get(db, "gstrErrMsg").string(), "Type mismatch");
+    EXPECT_EQ(Write(db, "K2" + kSep + std::string("a\0b", 3) + kSep + "1"), 5)
+        << "a text the record cannot hold";
+    Call(db, "CloseDatabase");
+    EXPECT_TRUE(ReadAll(Reopen("Prices")).empty());
+}
+
+TEST_F(PalmDatabaseTest, DeletingAnotherDatabaseKeepsTheOpenOne) {
+    com::ObjectRef other = NewDatabase("Other", "S:Name", false);
+    Call(other, "CloseDatabase");
+    com::ObjectRef db = NewDatabase("People", "S:Name", true);
+    ASSERT_EQ(Write(db, "K1" + kSep + "Bob"), 0);
+    Put(db, "gStrDatabaseName", Variant(PathOf("Other")));
+    EXPECT_EQ(Call(db, "DeleteDatabase").lng(), 0);
+    EXPECT_FALSE(fs::exists(PathOf("Other.pdb")));
+    EXPECT_EQ(Write(db, "K2" + kSep + "Ann"), 0) << "People is still open";
+    EXPECT_EQ(Call(db, "ReadByIndex", {Variant(int32_t{1})}).string(), "K2" + kSep + "Ann");
+
+    Put(db, "gStrDatabaseName", Variant(PathOf("People")));
+    EXPECT_EQ(Call(db, "DeleteDatabase").lng(), 0) << "the open one is closed to go";
+    EXPECT_FALSE(fs::exists(PathOf("People.pdb")));
 }
 
 TEST_F(PalmDatabaseTest, OpeningAndDeletingReportMissingDatabases) {
@@ -188,8 +270,11 @@ TEST_F(PalmDatabaseTest, ReadNextModifiedTakesChangedRecordsAndDeleteByKeyRemove
     EXPECT_EQ(modified.size(), 3u) << "every committed add sets the changed bit";
 
     Variant deleted = Call(again, "DeleteByKey", {Variant(int32_t{0}), Variant("K2")});
+    EXPECT_EQ(deleted.type(), com::VarType::Long);
     EXPECT_EQ(deleted.lng(), 0);
-    Call(again, "DeleteByKey", {Variant(int32_t{0}), Variant("absent")});
+    Variant absent = Call(again, "DeleteByKey", {Variant(int32_t{0}), Variant("absent")});
+    EXPECT_EQ(absent.type(), com::VarType::Long);
+    EXPECT_EQ(absent.lng(), 0) << "an absent key deletes nothing and is no error";
     Call(again, "CloseDatabase");
     EXPECT_EQ(ReadAll(Reopen("People")),
               (std::vector<std::string>{"K1" + kSep + "x", "K3" + kSep + "x"}));

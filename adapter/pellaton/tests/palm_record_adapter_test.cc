@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "adapter_fixture.h"
 #include "horavel/codec/schema.h"
 #include "horavel/syncsuite/database_manager.h"
@@ -177,6 +179,63 @@ TEST_F(PalmRecordAdapterTest, UserNameSortBlockAndObjectsFromTheSyncSuite) {
     ASSERT_TRUE(adapter.Call("GiveObject", give).ok());
     Put(give[0].object(), "gstrErrMsg", Variant("x"));
     EXPECT_TRUE(Call(adapter, "AddKey", {Variant("k")}).IsEmpty());
+}
+
+TEST_F(PalmRecordAdapterTest, AFailedOpenOrCreateLetsThePreviousDatabaseGo) {
+    com::ObjectRef adapter = NewDatabase("First", "S:Name");
+    WriteNew(adapter, "kept");
+    struct Case {
+        const char* what;
+        std::function<int32_t(const com::ObjectRef&)> fail;
+    } cases[] = {
+        {"open",
+         [](const com::ObjectRef& a) {
+             Put(a, "gStrDatabaseName", Variant("Missing"));
+             return Call(a, "OpenDatabase").lng();
+         }},
+        {"create",
+         [](const com::ObjectRef& a) {
+             Call(a, "SetDatabaseInfo",
+                  {Variant("Hrvl"), Variant("DATA"), Variant("First"), Variant(int32_t{0})});
+             return Call(a, "CreateDatabase", {Variant("S:Name")}).lng();  // it exists
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Call(adapter, "SetDatabaseInfo",
+             {Variant("Hrvl"), Variant("DATA"), Variant("First"), Variant(int32_t{0})});
+        ASSERT_EQ(Call(adapter, "OpenDatabase").lng(), 0);
+        EXPECT_NE(c.fail(adapter), 0);
+        // A caller that missed the failure writes and deletes nowhere.
+        EXPECT_EQ(Call(adapter, "WriteRecord", {Variant("stray"), Variant(int32_t{0})}).lng(),
+                  1501);
+        EXPECT_EQ(Call(adapter, "DeleteByIndex", {Variant(int32_t{0})}).lng(), 1501);
+        EXPECT_EQ(Get(adapter, "gstrErrMsg").string(), "A database has not been assigned");
+    }
+    auto first = syncsuite::OpenRecordDatabase("First", 0x80);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value().RecordCount().value(), 1);
+}
+
+TEST_F(PalmRecordAdapterTest, AnotherDatabaseOpenedStartsItsOwnRead) {
+    com::ObjectRef writer = NewDatabase("Old", "S:Name");
+    WriteNew(writer, "old");
+    com::ObjectRef other = NewDatabase("New", "S:Name");
+    WriteNew(other, "new one");
+    WriteNew(other, "new two");
+
+    com::ObjectRef reader = Adapter("Old");
+    ASSERT_EQ(Call(reader, "OpenDatabase").lng(), 0);
+    for (int guard = 0; guard < 5 && !Get(reader, "gintEOF").boolean(); ++guard) {
+        Call(reader, "ReadNext");
+    }
+    ASSERT_TRUE(Get(reader, "gintEOF").boolean()) << "read to its end";
+
+    Put(reader, "gStrDatabaseName", Variant("New"));
+    ASSERT_EQ(Call(reader, "OpenDatabase").lng(), 0);
+    EXPECT_FALSE(Get(reader, "gintEOF").boolean());
+    EXPECT_EQ(Get(reader, "glngCurrentIndex").lng(), 0);
+    EXPECT_EQ(Call(reader, "Read").string(), "new one");
 }
 
 TEST_F(PalmRecordAdapterTest, OutsideAHotSyncEverythingIsRefused) {

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/rules/entry_rules.h"
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
 #include "app/widgets/program_windows.h"
@@ -49,7 +50,7 @@ class DemoEndToEndTest : public ::testing::Test {
     ScriptedMessages messages;
     FixedClock clock;
     ProgramWindows secondary{messages, clock};
-    Program program{store, data.string(), shell, messages, clock, secondary, ReadOnlyEditors()};
+    Program program{store, data.string(), shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 }  // namespace horavel::app::testing

@@ -1,7 +1,35 @@
-// The record store side by side with SQLite (WAL) on the same data: the customers layout,
-// 60,000 records. Prints one line per comparison, "name: ratio X", X being the store's time
-// over SQLite's (or, for open, over reading the file's bytes; for peak_memory, the peak heap
-// of an open database over its file size).
+// The record store side by side with SQLite on the same data: the customers layout, 60,000
+// records added in shuffled key order. Prints one line per comparison, "name: ratio X", X
+// being the store's time over SQLite's (for open, over reading the file's bytes; for
+// peak_memory, the peak heap of an open database over its file size). Commits are timed on
+// the wall clock, as their syncs wait for the disk; the comparisons that read memory only are
+// timed in processor time, which the other work of a shared machine disturbs far less.
+//
+// SQLite is set up as one would set it up for each job, not left at its defaults:
+// - The table is WITHOUT ROWID with the key as its primary key, so a find is one descent of
+//   one tree and the key order is the table's own order, as the store's key field is. The
+//   key is declared COLLATE NOCASE: the store orders text by its letters in upper case, then
+//   exactly, and the customer keys differ in their letters, so both orders are the same.
+// - Reads: `locking_mode=EXCLUSIVE` (the store holds its database from open to close), one
+//   read transaction around each read loop, `cache_size` and `mmap_size` larger than the file
+//   (the store holds the whole file in memory), `temp_store=MEMORY`, and an untimed warm-up
+//   that reads the table once, as the store reads its file at open.
+// - Sorting: ORDER BY name COLLATE NOCASE, name, key -- the store's text collation; the sort
+//   stays in memory. Each timed run sorts once on both sides (the store's from a copy it has
+//   never opened, so nothing sorted before is kept); the store's open is outside the timing,
+//   as SQLite's connection and warm cache are.
+// - Commits: WAL. synchronous=FULL for commit_synced (each commit on stable storage when it
+//   returns, like a synced handle); synchronous=NORMAL for commit_batched (each commit
+//   survives the process being killed, and is on stable storage after the checkpoint that
+//   closing runs, like a batched handle). Close is timed on both sides: it is where the
+//   batched commits reach the disk and where the store folds its journal.
+// - commit_bulk: SQLite loads the 60,000 rows in one transaction, the best way it has to load
+//   a table; the store makes the same 60,000 batched commits as commit_batched.
+// - open_find: a cold connection (open, 1,000 finds in one read transaction, close) against
+//   the store's open, the same finds, close. Each side's files are in the page cache.
+// - The open floor reads the file into a buffer that is not cleared first.
+// Before timing anything both sides are read in full and must give the same records in the
+// same orders.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -11,10 +39,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -62,12 +92,14 @@ void operator delete(void* p, size_t) noexcept {
 namespace {
 
 constexpr int kRecords = 60000;
+constexpr int kOpenFinds = 1000;
 constexpr const char* kDefinition =
     "Key String, Number String, Name String, Division String, Flag String, Rate Currency,";
 
 struct Customer {
     std::string key, number, name, division, flag;
     int64_t rate;
+    bool operator==(const Customer&) const = default;
 };
 
 Customer MakeCustomer(int i, std::mt19937& random) {
@@ -82,6 +114,9 @@ Customer MakeCustomer(int i, std::mt19937& random) {
     c.key.resize(15, ' ');
     c.name = std::string(words[random() % 12]) + " " + words[random() % 12] + " " +
              std::to_string(random() % 1000);
+    // Some names typed in lower case, so that the sort's collation matters.
+    if (random() % 4 == 0)
+        for (char& ch : c.name) ch = static_cast<char>(std::tolower(static_cast<uint8_t>(ch)));
     c.flag = random() % 2 ? "Y" : "N";
     c.rate = static_cast<int64_t>(random() % 2000000);
     return c;
@@ -89,6 +124,12 @@ Customer MakeCustomer(int i, std::mt19937& random) {
 
 RecordStruct ToRecord(const Customer& c) {
     return {c.key, c.number, c.name, c.division, c.flag, Currency{c.rate}};
+}
+
+Customer FromRecord(const RecordStruct& r) {
+    return {std::get<std::string>(r[0]), std::get<std::string>(r[1]),
+            std::get<std::string>(r[2]), std::get<std::string>(r[3]),
+            std::get<std::string>(r[4]), std::get<Currency>(r[5]).ticks};
 }
 
 struct Data {
@@ -129,18 +170,29 @@ void Check(int rc, sqlite3* db) {
     }
 }
 
-sqlite3* OpenSqlite(const std::string& path, const char* synchronous) {
+void Exec(sqlite3* db, const std::string& sql) {
+    Check(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+}
+
+// Page cache and memory map at twice the 60,000-record file: all of it stays in memory.
+constexpr int64_t kCacheBytes = 16 << 20;
+
+sqlite3* OpenSqlite(const std::string& path) {
     sqlite3* db = nullptr;
     Check(sqlite3_open(path.c_str(), &db), db);
-    Check(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), db);
-    Check(sqlite3_exec(db, (std::string("PRAGMA synchronous=") + synchronous).c_str(), nullptr,
-                       nullptr, nullptr),
-          db);
-    Check(sqlite3_exec(db,
-                       "CREATE TABLE IF NOT EXISTS customers(key TEXT PRIMARY KEY, number TEXT, "
-                       "name TEXT, division TEXT, flag TEXT, rate INTEGER)",
-                       nullptr, nullptr, nullptr),
-          db);
+    Exec(db, "PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=MEMORY; PRAGMA cache_size=-" +
+                 std::to_string(kCacheBytes / 1024) +
+                 "; PRAGMA mmap_size=" + std::to_string(kCacheBytes));
+    return db;
+}
+
+// A connection for commits: WAL with the given synchronous level, the table made if new.
+sqlite3* OpenSqliteForCommits(const std::string& path, const char* synchronous) {
+    sqlite3* db = OpenSqlite(path);
+    Exec(db, std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + synchronous);
+    Exec(db,
+         "CREATE TABLE IF NOT EXISTS customers(key TEXT COLLATE NOCASE PRIMARY KEY, number TEXT,"
+         " name TEXT, division TEXT, flag TEXT, rate INTEGER) WITHOUT ROWID");
     return db;
 }
 
@@ -161,6 +213,11 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql) {
     return statement;
 }
 
+constexpr const char* kInsert = "INSERT INTO customers VALUES(?,?,?,?,?,?)";
+constexpr const char* kFind = "SELECT * FROM customers WHERE key = ?";
+constexpr const char* kWalk = "SELECT * FROM customers ORDER BY key";
+constexpr const char* kReorder = "SELECT * FROM customers ORDER BY name COLLATE NOCASE, name, key";
+
 // A row read into the same shape the store fills.
 void ReadRow(sqlite3_stmt* row, Customer& c) {
     c.key = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
@@ -177,7 +234,42 @@ void StoreAdd(RecordStore& store, Handle h, const Customer& c) {
     if (!store.UpdateRecord(h)) std::abort();
 }
 
-// Both 60,000-record databases, built once by batched commits.
+Handle OpenStore(const std::string& name) {
+    return RecordStore::Instance().Open(1, StorePath(name), 0, 0, 0, 0, 3);
+}
+
+// Every record of the store in its current order, and every row of a SELECT.
+std::vector<Customer> StoreRecords(Handle h) {
+    RecordStore& store = RecordStore::Instance();
+    std::vector<Customer> all;
+    RecordStruct record;
+    for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) {
+        store.ReadRecord(h, record);
+        all.push_back(FromRecord(record));
+    }
+    return all;
+}
+std::vector<Customer> SqliteRows(sqlite3* db, const char* sql) {
+    sqlite3_stmt* select = Prepare(db, sql);
+    std::vector<Customer> all;
+    Customer c;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+        ReadRow(select, c);
+        all.push_back(c);
+    }
+    sqlite3_finalize(select);
+    return all;
+}
+
+void Same(const std::vector<Customer>& ours, const std::vector<Customer>& theirs,
+          const char* what) {
+    if (ours.size() != kRecords || ours != theirs) {
+        std::fprintf(stderr, "bench: the store and SQLite differ in %s\n", what);
+        std::abort();
+    }
+}
+
+// Both 60,000-record databases, built once, then read in full in both orders on both sides.
 void EnsureDatabases() {
     static bool built = [] {
         RecordStore& store = RecordStore::Instance();
@@ -187,12 +279,19 @@ void EnsureDatabases() {
         store.SetDurability(h, Durability::kBatched);
         for (const auto& c : Shared().customers) StoreAdd(store, h, c);
         store.Close(h);
-        sqlite3* db = OpenSqlite(SqlitePath("Customers"), "NORMAL");
-        sqlite3_stmt* insert = Prepare(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)");
-        Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+        sqlite3* db = OpenSqliteForCommits(SqlitePath("Customers"), "NORMAL");
+        sqlite3_stmt* insert = Prepare(db, kInsert);
+        Exec(db, "BEGIN");
         for (const auto& c : Shared().customers) SqliteInsert(db, insert, c);
-        Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+        Exec(db, "COMMIT");
         sqlite3_finalize(insert);
+
+        const Handle r = OpenStore("Customers");
+        store.OrderByField(r, 0);
+        Same(StoreRecords(r), SqliteRows(db, kWalk), "the key order");
+        store.OrderBy(r, "2, 0, 1");
+        Same(StoreRecords(r), SqliteRows(db, kReorder), "the name order");
+        store.Close(r);
         sqlite3_close(db);
         return true;
     }();
@@ -211,32 +310,43 @@ void CopyDatabases(const std::string& name) {
     std::filesystem::copy_file(SqlitePath("Customers"), SqlitePath(name), overwrite);
 }
 
-Customer Extra() {
+std::vector<Customer> Extras(int count) {
     static std::mt19937 random(99);
-    return MakeCustomer(Shared().nextExtra++, random);
+    std::vector<Customer> extra;
+    for (int i = 0; i < count; ++i) extra.push_back(MakeCustomer(Shared().nextExtra++, random));
+    return extra;
 }
 
-// ---- commit_synced: 2,000 single-record commits, each on stable storage.
+void RemoveSqlite(const std::string& name) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        std::filesystem::remove(SqlitePath(name) + suffix);
+}
+
+// ---- commit_synced: 2,000 single-record commits, each on stable storage, then close.
 void CommitSyncedStore(benchmark::State& state) {
-    CopyDatabases("Synced");
     RecordStore& store = RecordStore::Instance();
-    const Handle h = store.Open(1, StorePath("Synced"), 0, 0, 0, 0, 3);
-    std::vector<Customer> extra;
-    for (int i = 0; i < 2000; ++i) extra.push_back(Extra());
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyDatabases("Synced");
+        const auto extra = Extras(2000);
+        const Handle h = OpenStore("Synced");
+        state.ResumeTiming();
         for (const auto& c : extra) StoreAdd(store, h, c);
-    store.Close(h);
+        store.Close(h);
+    }
 }
 void CommitSyncedSqlite(benchmark::State& state) {
-    CopyDatabases("Synced");
-    sqlite3* db = OpenSqlite(SqlitePath("Synced"), "FULL");
-    sqlite3_stmt* insert = Prepare(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)");
-    std::vector<Customer> extra;
-    for (int i = 0; i < 2000; ++i) extra.push_back(Extra());
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyDatabases("Synced");
+        const auto extra = Extras(2000);
+        sqlite3* db = OpenSqliteForCommits(SqlitePath("Synced"), "FULL");
+        sqlite3_stmt* insert = Prepare(db, kInsert);
+        state.ResumeTiming();
         for (const auto& c : extra) SqliteInsert(db, insert, c);  // one transaction each
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
 }
 
 // ---- commit_batched: 60,000 single-record commits into a new database, then close.
@@ -257,10 +367,9 @@ void CommitBatchedStore(benchmark::State& state) {
 void CommitBatchedSqlite(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(SqlitePath("Batched") + suffix);
-        sqlite3* db = OpenSqlite(SqlitePath("Batched"), "NORMAL");
-        sqlite3_stmt* insert = Prepare(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)");
+        RemoveSqlite("Batched");
+        sqlite3* db = OpenSqliteForCommits(SqlitePath("Batched"), "NORMAL");
+        sqlite3_stmt* insert = Prepare(db, kInsert);
         state.ResumeTiming();
         for (const auto& c : Shared().customers) SqliteInsert(db, insert, c);
         sqlite3_finalize(insert);
@@ -268,33 +377,66 @@ void CommitBatchedSqlite(benchmark::State& state) {
     }
 }
 
+// ---- commit_bulk: SQLite's 60,000 rows in one transaction, then close.
+void CommitBulkSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        RemoveSqlite("Bulk");
+        sqlite3* db = OpenSqliteForCommits(SqlitePath("Bulk"), "NORMAL");
+        sqlite3_stmt* insert = Prepare(db, kInsert);
+        state.ResumeTiming();
+        Exec(db, "BEGIN");
+        for (const auto& c : Shared().customers) SqliteInsert(db, insert, c);
+        Exec(db, "COMMIT");
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+}
+
+// A warm connection to the 60,000-row database: every page read once, untimed.
+sqlite3* OpenWarmSqlite() {
+    EnsureDatabases();
+    sqlite3* db = OpenSqlite(SqlitePath("Customers"));
+    Exec(db, "SELECT sum(length(name)) FROM customers");
+    return db;
+}
+
 // ---- find: 100,000 random lookups by key, each reading the whole record.
 void FindStore(benchmark::State& state) {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
-    const Handle h = store.Open(1, StorePath("Customers"), 0, 0, 0, 0, 3);
+    const Handle h = OpenStore("Customers");
     RecordStruct record;
-    for (auto _ : state) {
+    auto run = [&] {
         for (const int i : Shared().lookups) {
             if (!store.FindKey(h, 0, Shared().customers[i].key)) std::abort();
             store.ReadRecord(h, record);
         }
+    };
+    run();  // the warm-up
+    for (auto _ : state) {
+        run();
         benchmark::DoNotOptimize(record);
     }
     store.Close(h);
 }
 void FindSqlite(benchmark::State& state) {
-    EnsureDatabases();
-    sqlite3* db = OpenSqlite(SqlitePath("Customers"), "NORMAL");
-    sqlite3_stmt* select = Prepare(db, "SELECT * FROM customers WHERE key = ?");
+    sqlite3* db = OpenWarmSqlite();
+    sqlite3_stmt* select = Prepare(db, kFind);
     Customer c;
-    for (auto _ : state) {
+    auto run = [&] {
+        Exec(db, "BEGIN");
         for (const int i : Shared().lookups) {
             sqlite3_bind_text(select, 1, Shared().customers[i].key.c_str(), -1, SQLITE_STATIC);
             if (sqlite3_step(select) != SQLITE_ROW) std::abort();
             ReadRow(select, c);
             sqlite3_reset(select);
         }
+        Exec(db, "COMMIT");
+    };
+    run();
+    for (auto _ : state) {
+        run();
         benchmark::DoNotOptimize(c);
     }
     sqlite3_finalize(select);
@@ -305,61 +447,75 @@ void FindSqlite(benchmark::State& state) {
 void WalkStore(benchmark::State& state) {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
-    const Handle h = store.Open(1, StorePath("Customers"), 0, 0, 0, 0, 3);
+    const Handle h = OpenStore("Customers");
     store.OrderByField(h, 0);
     RecordStruct record;
-    for (auto _ : state) {
+    auto run = [&] {
         for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) store.ReadRecord(h, record);
+    };
+    run();
+    for (auto _ : state) {
+        run();
         benchmark::DoNotOptimize(record);
     }
     store.Close(h);
 }
-// Every row of a SELECT, read into a Customer, once per iteration.
+// Every row of a SELECT, read into a Customer, in one read transaction per iteration.
 void SelectAllSqlite(benchmark::State& state, const char* sql) {
-    EnsureDatabases();
-    sqlite3* db = OpenSqlite(SqlitePath("Customers"), "NORMAL");
+    sqlite3* db = OpenWarmSqlite();
     sqlite3_stmt* select = Prepare(db, sql);
     Customer c;
-    for (auto _ : state) {
+    auto run = [&] {
+        Exec(db, "BEGIN");
         while (sqlite3_step(select) == SQLITE_ROW) ReadRow(select, c);
         sqlite3_reset(select);
+        Exec(db, "COMMIT");
+    };
+    run();
+    for (auto _ : state) {
+        run();
         benchmark::DoNotOptimize(c);
     }
     sqlite3_finalize(select);
     sqlite3_close(db);
 }
 void WalkSqlite(benchmark::State& state) {
-    SelectAllSqlite(state, "SELECT * FROM customers ORDER BY key");
+    SelectAllSqlite(state, kWalk);
 }
 
-// ---- reorder: order by name, then key, and walk it all; each time from a fresh open.
+// ---- reorder: order by name, then key, and walk it all.
 void ReorderStore(benchmark::State& state) {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
     RecordStruct record;
+    int copy = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const Handle h = store.Open(1, StorePath("Customers"), 0, 0, 0, 0, 3);
+        // A copy the store has never opened, so that no order of it is kept from before.
+        const std::string name = "Reorder" + std::to_string(copy++);
+        std::filesystem::copy_file(StorePath("Customers") + ".pdb", StorePath(name) + ".pdb");
+        const Handle h = OpenStore(name);
         state.ResumeTiming();
         store.OrderBy(h, "2, 0, 1");
         for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) store.ReadRecord(h, record);
         benchmark::DoNotOptimize(record);
         state.PauseTiming();
         store.Close(h);
+        store.DeleteDatabase(StorePath(name), 0, 0);
         state.ResumeTiming();
     }
 }
 void ReorderSqlite(benchmark::State& state) {
-    SelectAllSqlite(state, "SELECT * FROM customers ORDER BY name, key");
+    SelectAllSqlite(state, kReorder);
 }
 
 // ---- open: open the database and find one key, against reading the file's bytes.
-void OpenStore(benchmark::State& state) {
+void OpenStoreFindOne(benchmark::State& state) {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
     const std::string& key = Shared().customers[Shared().lookups[0]].key;
     for (auto _ : state) {
-        const Handle h = store.Open(1, StorePath("Customers"), 0, 0, 0, 0, 3);
+        const Handle h = OpenStore("Customers");
         if (!store.FindKey(h, 0, key)) std::abort();
         store.Close(h);
     }
@@ -368,24 +524,62 @@ void OpenFloor(benchmark::State& state) {
     EnsureDatabases();
     const std::string path = StorePath("Customers") + ".pdb";
     for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_RDONLY);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
         ::fstat(fd, &info);
-        std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-        if (::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            std::abort();
+        const auto size = static_cast<size_t>(info.st_size);
+        const std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);  // not cleared
+        if (::read(fd, bytes.get(), size) != static_cast<ssize_t>(size)) std::abort();
         ::close(fd);
-        benchmark::DoNotOptimize(bytes.data());
+        benchmark::DoNotOptimize(bytes.get());
     }
 }
 
-// Peak heap of an open database (opened, searched, walked in key order) over its file size.
+// ---- open_find: open, answer 1,000 finds, close.
+void OpenFindStore(benchmark::State& state) {
+    EnsureDatabases();
+    RecordStore& store = RecordStore::Instance();
+    RecordStruct record;
+    for (auto _ : state) {
+        const Handle h = OpenStore("Customers");
+        for (int n = 0; n < kOpenFinds; ++n) {
+            if (!store.FindKey(h, 0, Shared().customers[Shared().lookups[n]].key)) std::abort();
+            store.ReadRecord(h, record);
+        }
+        store.Close(h);
+        benchmark::DoNotOptimize(record);
+    }
+}
+void OpenFindSqlite(benchmark::State& state) {
+    EnsureDatabases();
+    Customer c;
+    for (auto _ : state) {
+        sqlite3* db = OpenSqlite(SqlitePath("Customers"));
+        sqlite3_stmt* select = Prepare(db, kFind);
+        Exec(db, "BEGIN");
+        for (int n = 0; n < kOpenFinds; ++n) {
+            const auto& key = Shared().customers[Shared().lookups[n]].key;
+            sqlite3_bind_text(select, 1, key.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(select) != SQLITE_ROW) std::abort();
+            ReadRow(select, c);
+            sqlite3_reset(select);
+        }
+        Exec(db, "COMMIT");
+        sqlite3_finalize(select);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(c);
+    }
+}
+
+// Peak heap of an open database (opened, searched, walked in key order) over its file size:
+// a copy never opened before, so that its key order is sorted, not recalled.
 double PeakMemoryRatio() {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
+    std::filesystem::copy_file(StorePath("Customers") + ".pdb", StorePath("Peak") + ".pdb");
     const size_t before = liveBytes.load();
     peakBytes = before;
-    const Handle h = store.Open(1, StorePath("Customers"), 0, 0, 0, 0, 3);
+    const Handle h = OpenStore("Peak");
     for (int i = 0; i < 100; ++i) store.FindKey(h, 0, Shared().customers[Shared().lookups[i]].key);
     store.OrderByField(h, 0);
     RecordStruct record;
@@ -399,23 +593,32 @@ double PeakMemoryRatio() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using Clock = horavel::bench::RatioReporter::Clock;
+    // Each pair: the store's benchmark and the peer's. commit_bulk compares the store's batched
+    // load of commit_batched with SQLite's one transaction, so it has no store run of its own.
     const struct {
         const char* name;
         void (*store)(benchmark::State&);
         void (*peer)(benchmark::State&);
         int iterations;
+        const char* storeOf;
+        Clock clock;
     } pairs[] = {
-        {"commit_synced", CommitSyncedStore, CommitSyncedSqlite, 1},
-        {"commit_batched", CommitBatchedStore, CommitBatchedSqlite, 1},
-        {"find", FindStore, FindSqlite, 2},
-        {"walk", WalkStore, WalkSqlite, 5},
-        {"reorder", ReorderStore, ReorderSqlite, 3},
-        {"open", OpenStore, OpenFloor, 20},
+        {"commit_synced", CommitSyncedStore, CommitSyncedSqlite, 1, "commit_synced", Clock::kReal},
+        {"commit_batched", CommitBatchedStore, CommitBatchedSqlite, 1, "commit_batched",
+         Clock::kReal},
+        {"commit_bulk", nullptr, CommitBulkSqlite, 1, "commit_batched", Clock::kReal},
+        {"find", FindStore, FindSqlite, 2, "find", Clock::kProcessor},
+        {"walk", WalkStore, WalkSqlite, 5, "walk", Clock::kProcessor},
+        {"reorder", ReorderStore, ReorderSqlite, 3, "reorder", Clock::kProcessor},
+        {"open", OpenStoreFindOne, OpenFloor, 200, "open", Clock::kProcessor},
+        {"open_find", OpenFindStore, OpenFindSqlite, 100, "open_find", Clock::kProcessor},
     };
     for (const auto& pair : pairs) {
-        benchmark::RegisterBenchmark((std::string(pair.name) + "/store").c_str(), pair.store)
-            ->Iterations(pair.iterations)
-            ->Unit(benchmark::kMillisecond);
+        if (pair.store != nullptr)
+            benchmark::RegisterBenchmark((std::string(pair.name) + "/store").c_str(), pair.store)
+                ->Iterations(pair.iterations)
+                ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string(pair.name) + "/peer").c_str(), pair.peer)
             ->Iterations(pair.iterations)
             ->Unit(benchmark::kMillisecond);
@@ -424,8 +627,8 @@ int main(int argc, char** argv) {
     horavel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& pair : pairs) {
-        reporter.PrintRatio(pair.name, std::string(pair.name) + "/store",
-                            std::string(pair.name) + "/peer");
+        reporter.PrintRatio(pair.name, std::string(pair.storeOf) + "/store",
+                            std::string(pair.name) + "/peer", pair.clock);
     }
     std::printf("peak_memory: ratio %.2f\n", PeakMemoryRatio());
     std::filesystem::remove_all(Shared().folder);

@@ -2,8 +2,10 @@
 // each either opens with content the commits could have produced, or fails with a clear error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "big_endian.h"
 #include "horavel/codec/record_codec.h"
@@ -47,17 +49,21 @@ class RecordStoreDamageTest : public RecordStoreTest {
         generation_ = pdb::Get32(file_.data() + pdb::kModificationNumberOffset);
         const uint32_t generation = generation_;
         journal_ = EncodeJournalHeader(generation);
+        auto append = [&](const JournalCommit& commit, uint32_t sequence) {
+            const auto framed = EncodeCommit(generation, sequence, commit);
+            const size_t start = journal_.size();
+            journal_.insert(journal_.end(), framed.begin(), framed.end());
+            const uint32_t length = pdb::Get32(framed.data() + journal::kCommitLengthOffset);
+            commits_.push_back({start, start + journal::kCommitHeaderSize + length});
+        };
         auto put = [&](uint32_t id, const char* key, uint32_t sequence) {
             const FieldValue values[] = {std::string(key), Currency{9}};
             auto bytes = codec::EncodeRecord(values, schema, codec::Flavour::kDesktop);
-            JournalCommit commit{journal::kPut, id, 0x40, bytes.value()};
-            const auto framed = EncodeCommit(generation, sequence, commit);
-            journal_.insert(journal_.end(), framed.begin(), framed.end());
+            append({journal::kPut, id, 0x40, bytes.value()}, sequence);
         };
         put(4, "K4", 1);
         put(1, "K1x", 2);
-        const auto removal = EncodeCommit(generation, 3, {journal::kDelete, 2, 0, {}});
-        journal_.insert(journal_.end(), removal.begin(), removal.end());
+        append({journal::kDelete, 2, 0, {}}, 3);
         journal_.resize(journal_.size() + 64, 0);  // the zeroed room ahead of the log
 
         Content c = states_.back();
@@ -107,12 +113,20 @@ class RecordStoreDamageTest : public RecordStoreTest {
         return content;
     }
 
-    bool IsPrefixState(const Content& content) const {
-        return std::find(states_.begin(), states_.end(), content) != states_.end();
+    // Where each commit's bytes lie in journal_: its header and payload, without the zeros
+    // that pad it to the next commit.
+    struct Span {
+        size_t start, end;
+    };
+    // How many commits lie wholly inside the first `length` bytes of the journal.
+    size_t CommitsWithin(size_t length) const {
+        return static_cast<size_t>(std::count_if(commits_.begin(), commits_.end(),
+                                                 [&](const Span& c) { return c.end <= length; }));
     }
 
     codec::Bytes file_;
     codec::Bytes journal_;
+    std::vector<Span> commits_;
     uint32_t generation_ = 0;
     std::vector<Content> states_;  // after 0, 1, 2 and 3 of the journal's commits
 };
@@ -123,28 +137,27 @@ TEST_F(RecordStoreDamageTest, TheWholeJournalReplaysOnOpen) {
     EXPECT_EQ(*content, states_.back());
 }
 
-TEST_F(RecordStoreDamageTest, AJournalCutShortAnywhereOpensWithAPrefixOfItsCommits) {
-    size_t lastCommits = 0;
+TEST_F(RecordStoreDamageTest, AJournalCutShortKeepsExactlyTheCommitsWhollyInsideTheCut) {
     for (size_t length = 0; length <= journal_.size(); ++length) {
         const auto content = OpenDamaged(file_, codec::ByteView(journal_).first(length));
         ASSERT_TRUE(content.has_value()) << "cut at " << length;
-        const auto state = std::find(states_.begin(), states_.end(), *content);
-        ASSERT_NE(state, states_.end()) << "cut at " << length;
-        const auto commits = static_cast<size_t>(state - states_.begin());
-        EXPECT_GE(commits, lastCommits) << "cut at " << length;
-        lastCommits = commits;
+        EXPECT_EQ(*content, states_[CommitsWithin(length)]) << "cut at " << length;
     }
-    EXPECT_EQ(lastCommits, 3u);
 }
 
-TEST_F(RecordStoreDamageTest, AJournalWithAnyByteFlippedOpensWithAPrefixOrFailsClearly) {
+// A flip in the header makes the journal unreadable while commits follow it; a flip in a
+// commit ends the log just before that commit; a flip in the zeros that pad a commit or
+// that follow the last one is no commit at all and loses nothing.
+TEST_F(RecordStoreDamageTest, AJournalWithAnyByteFlippedKeepsWhatLiesBeforeTheFlip) {
     for (size_t at = 0; at < journal_.size(); ++at) {
         codec::Bytes damaged = journal_;
         damaged[at] ^= 0xFF;
-        const auto content = OpenDamaged(file_, damaged);
-        if (content) {
-            EXPECT_TRUE(IsPrefixState(*content)) << "byte " << at;
+        std::optional<Content> expected = states_.back();
+        if (at < journal::kHeaderSize) expected.reset();
+        for (size_t k = 0; k < commits_.size(); ++k) {
+            if (at >= commits_[k].start && at < commits_[k].end) expected = states_[k];
         }
+        EXPECT_EQ(OpenDamaged(file_, damaged), expected) << "byte " << at;
     }
 }
 

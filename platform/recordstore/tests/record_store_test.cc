@@ -58,6 +58,22 @@ TEST_F(RecordStoreTest, WholeRecordsKeepEveryTypeOfField) {
     store_.Close(again);
 }
 
+// A walk reads every record into one structure; whatever it held before is replaced.
+TEST_F(RecordStoreTest, ReadRecordReplacesWhateverTheStructureHeld) {
+    MakeDatabase("People", kPeople,
+                 {Person("K1", "1", "a long name that needs its own storage", 5),
+                  Person("K2", "2", "Bo", 7)});
+    const Handle h = OpenDb("People");
+    RecordStruct record{int32_t{9}, 2.5, std::string("left over"), Currency{1}, std::string("x")};
+    ASSERT_TRUE(store_.MoveFirst(h));
+    ASSERT_TRUE(store_.ReadRecord(h, record));
+    EXPECT_EQ(record, Person("K1", "1", "a long name that needs its own storage", 5));
+    ASSERT_TRUE(store_.MoveNext(h));
+    ASSERT_TRUE(store_.ReadRecord(h, record));
+    EXPECT_EQ(record, Person("K2", "2", "Bo", 7));
+    store_.Close(h);
+}
+
 // A handheld file with one String field "Key": records (attributes, unique id, key).
 void WriteHandheldFile(const std::string& path,
                        const std::vector<std::tuple<uint8_t, uint32_t, std::string>>& records) {
@@ -249,7 +265,9 @@ TEST_F(RecordStoreTest, NumbersAndDatesSortByValue) {
         store_.GetField(h, 0, v);
         dates.push_back(std::get<DateTime>(v));
     }
-    EXPECT_TRUE(std::is_sorted(dates.begin(), dates.end()));
+    EXPECT_EQ(dates, (std::vector<DateTime>{DateTime::FromCivil(2023, 12, 31),
+                                            DateTime::FromCivil(2024, 1, 15),
+                                            DateTime::FromCivil(2024, 3, 1)}));
     store_.OrderByField(h, 1);
     std::vector<int64_t> amounts;
     for (store_.MoveFirst(h); !store_.AtEnd(h); store_.MoveNext(h)) {
@@ -278,6 +296,34 @@ TEST_F(RecordStoreTest, FindKeyOnTheKeyMatchesTheWholeFieldExactly) {
             EXPECT_EQ(Text(h, 0), c.key);
         }
     }
+    store_.Close(h);
+}
+
+// Finds after the first go by the key's bytes: the answers follow every commit, and among
+// records sharing a key the first in the current order is found.
+TEST_F(RecordStoreTest, FindKeyFollowsEditsDeletesAndSharedKeys) {
+    MakeDatabase("Cust", kPeople,
+                 {Person("K1", "1", "a"), Person("K2", "2", "b"), Person("K3", "3", "c")});
+    const Handle h = OpenDb("Cust");
+    auto find = [&](const char* key) {
+        return store_.FindKey(h, 0, key) ? Text(h, 1) : std::string("missing");
+    };
+    EXPECT_EQ(find("K2"), "2");
+    EXPECT_EQ(find("K3"), "3");
+    ASSERT_TRUE(store_.FindKey(h, 0, "K2"));  // renamed K9
+    ASSERT_TRUE(store_.EditRecord(h));
+    ASSERT_TRUE(store_.SetField(h, 0, std::string("K9")));
+    ASSERT_TRUE(store_.UpdateRecord(h));
+    EXPECT_EQ(find("K2"), "missing");
+    EXPECT_EQ(find("K9"), "2");
+    ASSERT_TRUE(store_.FindKey(h, 0, "K1"));
+    ASSERT_TRUE(store_.DeleteRecord(h, 0));
+    EXPECT_EQ(find("K1"), "missing");
+    Add(h, Person("K3", "4", "a"));  // a second K3: later in the file, first by name
+    EXPECT_EQ(find("K3"), "3");
+    ASSERT_TRUE(store_.OrderBy(h, "2"));
+    EXPECT_EQ(find("K3"), "4");
+    EXPECT_EQ(find("K9"), "2");
     store_.Close(h);
 }
 

@@ -162,10 +162,28 @@ Status DatabaseFile::Delete(std::string_view name) {
     return RemoveFileDurably(layout.DatabaseFile(checked.value().escaped, *found.value()));
 }
 
+void DatabaseFile::Loaded(DatabaseImage image, const FileIdentity& identity) {
+    image_ = std::move(image);
+    identity_ = identity;
+    loaded_ = true;
+    // Without a watch every use looks the path up, which is slower but as sure.
+    auto watch = FileWatch::Open(path_);
+    if (watch) {
+        watch_.emplace(std::move(watch).value());
+    } else {
+        watch_.reset();
+    }
+}
+
 Status DatabaseFile::Refresh() {
-    // One look at the file per use: the folder is looked at only when the file is missing, to
+    // One look at the file per use: at the file loaded last while it is still linked and
+    // unchanged, else at the path; the folder is looked at only when the file is missing, to
     // tell an ended HotSync from a deleted database.
     if (Status status = session_.CheckVariable(); !status) return status;
+    if (loaded_ && watch_) {
+        const std::optional<FileIdentity> identity = watch_->LinkedIdentity();
+        if (identity && *identity == identity_) return Status::Ok();
+    }
     const std::filesystem::path& path = path_;
     auto lookup = LookUpFile(path);
     if (!lookup) return lookup.error();
@@ -187,9 +205,7 @@ Status DatabaseFile::Refresh() {
         loaded_ = false;
         return image.error();
     }
-    image_ = std::move(image).value();
-    identity_ = file.value().identity;
-    loaded_ = true;
+    Loaded(std::move(image).value(), file.value().identity);
     return Status::Ok();
 }
 
@@ -245,11 +261,8 @@ Status DatabaseFile::Change(const std::function<Status(DatabaseImage&)>& change)
     // buffer instead of gathering one per change.
     auto written = DecodeImage(std::make_shared<const codec::Bytes>(std::move(bytes).value()),
                                kind_, path.filename().string());
-    if (lookup.value().exists && written) {
-        image_ = std::move(written).value();
-        identity_ = lookup.value().identity;
-        loaded_ = true;
-    }
+    if (lookup.value().exists && written)
+        Loaded(std::move(written).value(), lookup.value().identity);
     return Status::Ok();
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "database_image.h"
@@ -61,6 +62,12 @@ class DatabaseFile {
     DatabaseImage image_;
     FileIdentity identity_;
     bool loaded_ = false;
+    // The file the image came from, while it is known; its identity is compared in place of a
+    // look up of the path.
+    std::optional<FileWatch> watch_;
+
+    // Keeps the image of the file whose identity is `identity`, now at the path.
+    void Loaded(DatabaseImage image, const FileIdentity& identity);
 };
 
 }  // namespace horavel::syncsuite::detail

@@ -63,6 +63,35 @@ Result<FileLookup> LookUpFile(const std::filesystem::path& path) {
     return FileLookup{true, IdentityOf(st)};
 }
 
+Result<FileWatch> FileWatch::Open(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return SyncSuiteFailure(kErrorNotFound, path.filename().string() + " does not exist");
+        return FileSystemFailure("open", path, errno);
+    }
+    return FileWatch(fd);
+}
+
+FileWatch& FileWatch::operator=(FileWatch&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+FileWatch::~FileWatch() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::optional<FileIdentity> FileWatch::LinkedIdentity() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_nlink == 0) return std::nullopt;
+    return IdentityOf(st);
+}
+
 Result<FileBytes> ReadWholeFile(const std::filesystem::path& path, size_t maxSize) {
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "horavel/codec/field_codec.h"
@@ -29,6 +30,28 @@ struct FileLookup {
     FileIdentity identity;
 };
 Result<FileLookup> LookUpFile(const std::filesystem::path& path);
+
+// An open handle on a file, for telling cheaply whether it is still the file its path named:
+// a database file is only ever replaced by renaming a new one over it or removed (device_layout.h,
+// point 3), and either leaves the old file without a link.
+class FileWatch {
+  public:
+    // kErrorNotFound when nothing is at the path.
+    static Result<FileWatch> Open(const std::filesystem::path& path);
+
+    FileWatch(FileWatch&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    FileWatch& operator=(FileWatch&& other) noexcept;
+    FileWatch(const FileWatch&) = delete;
+    FileWatch& operator=(const FileWatch&) = delete;
+    ~FileWatch();
+
+    // The file's identity while it still has a link; nullopt once it has none.
+    std::optional<FileIdentity> LinkedIdentity() const;
+
+  private:
+    explicit FileWatch(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
 
 struct FileBytes {
     codec::Bytes bytes;

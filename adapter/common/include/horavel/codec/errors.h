@@ -13,17 +13,18 @@ inline constexpr std::string_view kAdapterSource = "PalmRecordAdapter";
 namespace errors {
 
 // Adapter errors.
-Error DatabaseNotAssigned();     // 1501 "A database has not been assigned"
-Error FieldNumberOutOfRange();   // 1501 "Field number out of range."
-Error InvalidField();            // 1501 "An Invalid field has been specified"
-Error NoDatabaseNameOnOpen();    // 1502 "No database name"
-Error NoDatabaseNameOnCreate();  // 1502 "No database Name"
-Error NoCreatorCode();           // 1503 "No Database Creator Code"
-Error NoTypeCode();              // 1504 "No Database Type"
-Error UnsupportedFieldType();    // 1506 "Unsupported Field Type"
-Error UnknownFieldType();        // 1507 "Unknown Field Type"
-Error InvalidRecordIndex();      // 1508 "Invalid Record Index"
-Error NoDataDefinition();        // 1509 "No Data Definition"
+Error DatabaseNotAssigned();                   // 1501 "A database has not been assigned"
+Error FieldNumberOutOfRange();                 // 1501 "Field number out of range."
+Error InvalidField();                          // 1501 "An Invalid field has been specified"
+Error NoDatabaseNameOnOpen();                  // 1502 "No database name"
+Error NoDatabaseNameOnCreate();                // 1502 "No database Name"
+Error NoCreatorCode();                         // 1503 "No Database Creator Code"
+Error NoTypeCode();                            // 1504 "No Database Type"
+Error UnsupportedFieldType();                  // 1506 "Unsupported Field Type"
+Error UnknownFieldType();                      // 1507 "Unknown Field Type"
+Error InvalidRecordIndex();                    // 1508 "Invalid Record Index"
+Error NoDataDefinition();                      // 1509 "No Data Definition"
+Error RecordNotDeleted(std::string_view key);  // 1000 "Unable to delete record '" key "' !"
 
 // Platform errors; their source is left empty for the adapter to fill in.
 Error InvalidArgument();      // 5 "Invalid procedure call or argument"
@@ -37,6 +38,7 @@ Error InvalidUseOfNull();     // 94 "Invalid use of Null"
 
 // Error numbers, for callers that compare them.
 enum ErrorNumber : int32_t {
+    kRecordNotDeleted = 1000,
     kInvalidArgument = 5,
     kOverflow = 6,
     kSubscriptOutOfRange = 9,

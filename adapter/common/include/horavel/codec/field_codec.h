@@ -39,7 +39,8 @@ Result<int32_t> ReadLong(ByteView bytes, size_t& pos);
 Result<Currency> ReadCurrency(ByteView bytes, size_t& pos);
 Result<double> ReadDouble(ByteView bytes, size_t& pos);
 Result<DateTime> ReadDate(ByteView bytes, size_t& pos);
-Result<std::string> ReadString(ByteView bytes, size_t& pos);  // UTF-8 out
+Result<std::string> ReadString(ByteView bytes, size_t& pos);           // UTF-8 out
+Status ReadStringInto(ByteView bytes, size_t& pos, std::string& out);  // reusing out's storage
 Result<bool> ReadBoolean(ByteView bytes, size_t& pos);
 
 // Writers fail with subscript out of range (9) when the array is too short, WriteDate with

@@ -30,6 +30,10 @@ Result<Bytes> EncodeRecord(std::span<const FieldValue> values, const SchemaBlock
                            Flavour flavour);
 Result<std::vector<FieldValue>> DecodeRecord(ByteView record, const SchemaBlock& schema,
                                              Flavour flavour);
+// The same into `values`, reusing the storage of the texts it holds (a walk decodes every
+// record into one structure). After a failure `values` holds no record.
+Status DecodeRecordInto(ByteView record, const SchemaBlock& schema, Flavour flavour,
+                        std::vector<FieldValue>& values);
 
 // Text of one field <-> its value, with the flavour's tolerances (HotSync: empty Currency
 // is 0, empty Date is 1899-12-30, Boolean "Y"/numeric-not-"0").

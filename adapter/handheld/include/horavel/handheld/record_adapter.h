@@ -67,6 +67,8 @@ class RecordAdapter : public AdapterState {
 
     // Keeps the database just opened or created, with its schema.
     void Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema);
+    // Lets the open database go, with its schema.
+    void Dropped();
     int32_t WriteText(const std::string& text, com::Variant& lngUniqueID);
     // The next record, or the next marked modified, as ReadNext and ReadNextModified give it.
     std::string ReadSequential(bool modifiedOnly);

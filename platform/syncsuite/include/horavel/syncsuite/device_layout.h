@@ -32,6 +32,9 @@
 // 3. A database file changes only by a whole new file renamed over it after fsync, followed by
 //    an fsync of databases/, under device.lock. A reader sees the old file or the new one,
 //    never a mix, and a crash leaves at most a stray .tmp file beside the intact database.
+//    An open adapter keeps a handle on the file it read and looks at the path again only once
+//    that file has lost its last link (replaced or removed) or changed in place, so database
+//    files are never hard-linked, nor renamed away, while a HotSync runs.
 
 #include <filesystem>
 #include <optional>
