@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/rules/entry_rules.h"
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
 #include "app/widgets/hours_summary_window.h"
@@ -120,7 +121,7 @@ class SummaryWindowsTest : public ::testing::Test {
     testing::ScriptedMessages messages;
     testing::FixedClock clock;
     ProgramWindows windows{messages, clock};
-    Program program{store, folder, shell, messages, clock, windows, testing::ReadOnlyEditors()};
+    Program program{store, folder, shell, messages, clock, windows, EntryRulesEditors()};
 };
 
 // The chart's stacked bars, per day: the sum of the three sets.
