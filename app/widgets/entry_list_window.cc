@@ -187,7 +187,11 @@ void EntryListWindow::BuildMenus() {
     utilities->setObjectName("mnuUtilities");
     QAction* deleteAll = utilities->addAction("Delete Databases");
     deleteAll->setObjectName("mnuDeleteDatabases");
-    for (QAction* action : {configure, sync, deleteAll}) {
+    QAction* restoreEntries = utilities->addAction("Restore Entries…");
+    restoreEntries->setObjectName("mnuRestoreEntries");
+    QAction* exportEntries = utilities->addAction("Export Entries…");
+    exportEntries->setObjectName("mnuExportEntries");
+    for (QAction* action : {configure, sync, deleteAll, restoreEntries, exportEntries}) {
         connect(action, &QAction::triggered, this, [this, action] {
             if (events_ != nullptr) events_->MenuChosen(action->objectName().toStdString());
         });
