@@ -133,12 +133,7 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     header_ = new SortMarkHeader(grid_);
     grid_->setHorizontalHeader(header_);
     grid_->setModel(&model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setVisible(false);
-    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    grid_->setWordWrap(false);
+    SetUpRowGrid(grid_);
     grid_->horizontalHeader()->setStretchLastSection(false);
     static_cast<EntryGrid*>(grid_)->rowChosen = [this](int row) {
         if (events_ != nullptr) events_->RowChosen(row);
