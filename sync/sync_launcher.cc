@@ -10,13 +10,26 @@ namespace horavel::sync {
 
 SyncLauncher::SyncLauncher(store::Databases& databases, SyncMessages& messages,
                            ProcessLauncher& launcher, SyncFlags& flags, bool& dialogOpen,
-                           std::function<void()> showConfiguration)
+                           std::function<void()> showConfiguration, EntryKeeper keepEntries)
     : databases_(databases),
       messages_(messages),
       launcher_(launcher),
       flags_(flags),
       dialogOpen_(dialogOpen),
-      showConfiguration_(std::move(showConfiguration)) {}
+      showConfiguration_(std::move(showConfiguration)),
+      keepEntries_(std::move(keepEntries)) {}
+
+std::string SnapshotFailedMessage(const codec::Error& error) {
+    const std::string company = error.source.empty() ? "" : " of company " + error.source;
+    return "Unable to keep a snapshot of the entries" + company + " (" + error.description +
+           "). Sync unsuccessful.";
+}
+
+EntryKeeper EntrySnapshotKeeper(store::SnapshotClock clock) {
+    return [clock = std::move(clock)](store::Databases& databases) {
+        return store::SnapshotKeeper(databases, clock).TakeAll();
+    };
+}
 
 void SyncLauncher::RunSync() {
     flags_.ConfigureAfterPathError = false;
@@ -52,6 +65,12 @@ RunError SyncLauncher::Launch() {
     bool isMas200 = false;
     if (!FindMasInstallation(StartupPath(mas), mas, isMas200)) {
         messages_.Tell(kUnableToLaunchMessage, SyncMessages::Icon::kExclamation);
+        return RunError::Ok();
+    }
+    // Nothing is handed to the synchronisation program unprotected. Taken here, with the
+    // data folder still read from the directory the program was started in.
+    if (codec::Status kept = keepEntries_(databases_); !kept.ok()) {
+        messages_.Tell(SnapshotFailedMessage(kept.error()), SyncMessages::Icon::kExclamation);
         return RunError::Ok();
     }
     ScopedCurrentDirectory current;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "store/databases.h"
+#include "store/entry_snapshots.h"
 #include "sync/run_error.h"
 #include "sync/seams.h"
 
@@ -15,6 +16,16 @@ namespace horavel::sync {
 
 inline constexpr const char* kUnableToLaunchMessage = "Unable to launch MAS 90 or MAS 200.";
 inline constexpr const char* kInvalidPathMessage = "Invalid MAS 90 or MAS 200 Path.";
+
+// Told when the entries of a company cannot be kept before the synchronisation program runs.
+std::string SnapshotFailedMessage(const codec::Error& error);
+
+// Keeps what the synchronisation program could lose, with every database closed; an error
+// stops the synchronisation before the program starts.
+using EntryKeeper = std::function<codec::Status(store::Databases&)>;
+
+// Snapshots of every company's entries, kept to the bound (store/entry_snapshots.h).
+EntryKeeper EntrySnapshotKeeper(store::SnapshotClock clock = store::SystemSnapshotTime);
 
 // State shared by the launcher and the configuration window.
 struct SyncFlags {
@@ -28,9 +39,12 @@ class SyncLauncher {
     // `showConfiguration` shows the configuration window modally; `dialogOpen` is the main
     // window's flag that a window opened from it is showing.
     SyncLauncher(store::Databases& databases, SyncMessages& messages, ProcessLauncher& launcher,
-                 SyncFlags& flags, bool& dialogOpen, std::function<void()> showConfiguration);
+                 SyncFlags& flags, bool& dialogOpen, std::function<void()> showConfiguration,
+                 EntryKeeper keepEntries);
 
     // Expects `SyncInProgress` set, so that closing all closes the global databases too.
+    // Just before the synchronisation program starts, with every database closed, a snapshot
+    // of each company's entries is kept; when one cannot be, nothing is started.
     void RunSync();
 
   private:
@@ -42,6 +56,7 @@ class SyncLauncher {
     SyncFlags& flags_;
     bool& dialogOpen_;
     std::function<void()> showConfiguration_;
+    EntryKeeper keepEntries_;
 };
 
 }  // namespace horavel::sync

@@ -314,6 +314,15 @@ void EntryList::MenuChosen(std::string_view menu) {
             RunModal([&] { secondary_.ShowSyncOptions(); });
         } else if (menu == "mnuDeleteDatabases") {
             frame_.DeleteDatabases();
+        } else if (menu == "mnuRestoreEntries") {
+            if (!SaveQuestionAllowsLeaving()) return;
+            bool restored = false;
+            RunModal([&] { restored = secondary_.ShowRestoreEntries(); });
+            if (restored) Load();
+        } else if (menu == "mnuExportEntries") {
+            // The entry being edited goes into the file only once it is saved.
+            if (!SaveQuestionAllowsLeaving()) return;
+            RunModal([&] { secondary_.ShowExportEntries(); });
         }
     });
 }

@@ -1,66 +1,24 @@
 #include "app/rules/entry_list_fill.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <utility>
 
 #include "app/rules/formats.h"
 
 namespace horavel::app {
 
 using store::Db;
-using store::PadKey;
 
 bool ShowsTimeRates(const store::EmployeeSettings& employee, const store::OptionSettings& options) {
     return employee.Billing_Authority != "1" && options.Billing_Options_Used() == "Y";
 }
-
-namespace {
-
-struct ActivityText {
-    std::string description;
-    bool expense = false;
-};
-
-// Finds of one walk, remembered by the entry's own codes: the reference databases do not
-// change during a fill, and entries share few customers, projects and activities, so the
-// padded key is built only for a code not met before. Nothing when the key is missing.
-template <typename Value>
-class Lookup {
-  public:
-    Lookup(store::RecordStore& s, store::Handle h) : store_(s), handle_(h) {}
-
-    // `code` identifies the record within this walk; `key` builds the store's key for it.
-    template <typename Key, typename Read>
-    const std::optional<Value>& Find(const std::string& code, Key key, Read read) {
-        auto it = found_.find(code);
-        if (it != found_.end()) return it->second;
-        store_.FindKey(handle_, 0, key());
-        std::optional<Value> value;
-        if (store_.LastStatus(handle_) == store::kStatusFound) value = read(store_, handle_);
-        return found_.emplace(code, std::move(value)).first->second;
-    }
-
-  private:
-    store::RecordStore& store_;
-    store::Handle handle_;
-    std::unordered_map<std::string, std::optional<Value>> found_;
-};
-
-}  // namespace
 
 std::optional<Recordset> FillEntryList(store::Databases& databases, const ListFilter& filter) {
     try {
         store::RecordStore& s = databases.store();
         const store::Handle entries = databases.handle(Db::kEntries);
         if (entries == 0) return std::nullopt;
-        Lookup<std::string> customers(s, databases.handle(Db::kCustomers));
-        Lookup<std::string> projects(s, databases.handle(Db::kProjects));
-        Lookup<ActivityText> activities(s, databases.handle(Db::kActivities));
-        auto text = [](int position) {
-            return [position](store::RecordStore& rs, store::Handle h) {
-                return store::TextAt(rs, h, position);
-            };
-        };
+        EntryNamer namer(databases);
         const store::OptionSettings& options = databases.options();
         const bool showTimeRates = ShowsTimeRates(databases.employee(), options);
 
@@ -70,47 +28,21 @@ std::optional<Recordset> FillEntryList(store::Databases& databases, const ListFi
         list.rows.reserve(static_cast<size_t>(std::max(s.RecordCount(entries), 0)));
         // Read into the same record each time, so its texts keep their storage.
         store::EntryRecord entry;
-        std::string projectCode;  // customer and project: a project's code within the walk
         for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
             databases.ReadEntry(entry);
             if (!filter.Admits(entry)) continue;
 
-            // A customer missing from the customers database is marked like a missing project
-            // or activity rather than borrowing the name of whichever customer the search
-            // landed on.
-            const auto& customer = customers.Find(
-                entry.Customer_Number,
-                [&] { return PadKey(entry.Customer_Number, store::kCustomerKeyWidth); }, text(3));
-            const std::optional<std::string>* project = nullptr;
-            if (!entry.Project_Number.empty()) {
-                // The separator cannot occur in a code, so no two pairs give the same text.
-                projectCode.assign(entry.Customer_Number).append(1, '\0');
-                projectCode.append(entry.Project_Number);
-                project = &projects.Find(
-                    projectCode,
-                    [&] {
-                        return PadKey(entry.Customer_Number, store::kCustomerKeyWidth) +
-                               PadKey(entry.Project_Number, store::kProjectKeyWidth);
-                    },
-                    text(4));
-            }
-            // An activity that is not found makes a time entry, as the entry rules treat it.
-            const auto& activity = activities.Find(
-                entry.Activity_Number,
-                [&] { return PadKey(entry.Activity_Number, store::kActivityKeyWidth); },
-                [](store::RecordStore& rs, store::Handle h) {
-                    return ActivityText{store::TextAt(rs, h, 3), store::TextAt(rs, h, 4) == "Y"};
-                });
-            const bool expense = activity && activity->expense;
+            EntryNames names = namer.Of(entry);
+            const bool expense = names.expense;
             const bool showRates = expense || showTimeRates;
 
             Row& row = list.rows.emplace_back();
             row[kUniqueIdHidden] = std::to_string(s.RecordId(entries));
             row[kDateHidden] = FormatSortableDate(entry.Date);
             row[kDateColumn] = FormatListDate(entry.Date);
-            row[kCustomerColumn] = customer ? *customer : kInvalidText;
-            if (project) row[kProjectColumn] = *project ? **project : kInvalidText;
-            row[kActivityColumn] = activity ? activity->description : kInvalidText;
+            row[kCustomerColumn] = std::move(names.customer);
+            row[kProjectColumn] = std::move(names.project);
+            row[kActivityColumn] = std::move(names.activity);
             row[kKindColumn] = expense ? "E" : "T";
             row[kHoursColumn] = FormatFixed(entry.Hours, 2);
             if (showRates) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/rules/entry_names.h"
 #include "app/rules/recordset.h"
 #include "store/databases.h"
 
@@ -28,8 +29,6 @@ struct ListFilter {
         return Admits(entry.Customer_Number, entry.Project_Number, entry.Activity_Number);
     }
 };
-
-inline constexpr const char* kInvalidText = "*** invalid ***";
 
 // Rate and amount of a time entry are shown only to an employee who sees billing (rate
 // display other than "1") in a company that uses billing options.

@@ -39,7 +39,7 @@ class MainWindowEvents {
     virtual void Edited(const EditEvent& event) = 0;
     // cmdOK, cmdUndo, cmdDel, cmdHrsSumm, cmdTransFilter, cmdSync.
     virtual void ButtonClicked(std::string_view button) = 0;
-    // mnuConfigure, mnuSync, mnuDeleteDatabases.
+    // mnuConfigure, mnuSync, mnuDeleteDatabases, mnuRestoreEntries, mnuExportEntries.
     virtual void MenuChosen(std::string_view menu) = 0;
 
     virtual bool EscapePressed() = 0;   // true: close the window

@@ -21,6 +21,10 @@ class SecondaryWindows : public LookupService {
     // Lets the user change the filter; true when the list must be listed again (false after
     // a Cancel without a Clear).
     virtual bool ShowTransactionFilter(ListFilter& filter) = 0;
+    // Utilities > "Restore Entries...": true when entries were restored (the list reloads).
+    virtual bool ShowRestoreEntries() = 0;
+    // Utilities > "Export Entries...".
+    virtual void ShowExportEntries() = 0;
 };
 
 // Stands in until those windows are built: each command does nothing and changes nothing;
@@ -33,6 +37,8 @@ class AbsentSecondaryWindows : public SecondaryWindows {
     void RunSynchronisation(const std::string&) override {}
     void ShowHoursSummary(const ListFilter&) override {}
     bool ShowTransactionFilter(ListFilter&) override { return false; }
+    bool ShowRestoreEntries() override { return false; }
+    void ShowExportEntries() override {}
     LookupResult ShowLookup(const LookupRequest&) override { return {}; }
 };
 

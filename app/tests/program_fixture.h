@@ -37,6 +37,11 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         if (filterApplied) filter = filterToApply;
         return filterApplied;
     }
+    bool ShowRestoreEntries() override {
+        Call("restore entries");
+        return entriesRestored;
+    }
+    void ShowExportEntries() override { Call("export entries"); }
     // Answers lookups from `lookupAnswers` in order, then with `lookupAnswer`, recording each
     // request.
     LookupResult ShowLookup(const LookupRequest& request) override {
@@ -51,6 +56,7 @@ class RecordingSecondaryWindows : public SecondaryWindows {
     std::vector<LookupRequest> lookups;
     std::deque<LookupResult> lookupAnswers;
     LookupResult lookupAnswer;
+    bool entriesRestored = false;
 
   private:
     void Call(std::string name) {

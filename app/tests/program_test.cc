@@ -304,6 +304,45 @@ TEST_F(ProgramTest, MenusAndButtonsOpenTheirWindowsWithDialogOpenSet) {
     EXPECT_FALSE(program.flags().DialogOpen);
 }
 
+TEST_F(ProgramTest, RestoreAndExportAskAboutTheEditFirstAndARestoreReloadsTheList) {
+    WriteTwoCompanies();
+    ASSERT_TRUE(Start());
+    struct Case {
+        const char* menu;
+        bool restored;
+        const char* call;
+        int reloads;
+    } cases[] = {
+        {"mnuRestoreEntries", false, "restore entries", 0},
+        {"mnuRestoreEntries", true, "restore entries", 1},
+        {"mnuExportEntries", false, "export entries", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.menu) + (c.restored ? " restoring" : ""));
+        secondary.calls.clear();
+        secondary.dialogOpenDuring.clear();
+        secondary.entriesRestored = c.restored;
+        const int shown = view().recordsetsShown;
+        list().MenuChosen(c.menu);
+        EXPECT_EQ(secondary.calls, std::vector<std::string>{c.call});
+        EXPECT_EQ(secondary.dialogOpenDuring, std::vector<bool>{true});
+        EXPECT_FALSE(program.flags().DialogOpen);
+        EXPECT_EQ(view().recordsetsShown, shown + c.reloads);
+
+        // With unsaved work, Cancel keeps it and opens nothing.
+        secondary.calls.clear();
+        list().Edited({"txtDescription", EditEvent::Kind::kChanged, "edited"});
+        messages.answers = {Answer::kCancel};
+        list().MenuChosen(c.menu);
+        EXPECT_TRUE(secondary.calls.empty());
+        EXPECT_TRUE(list().state().Changed);
+        messages.answers = {Answer::kNo};
+        list().MenuChosen(c.menu);
+        EXPECT_EQ(secondary.calls, std::vector<std::string>{c.call});
+        list().Load();
+    }
+}
+
 TEST_F(ProgramTest, AFailureWhileTheWindowEndsIsReportedAndEverythingStillCloses) {
     WriteTwoCompanies();
     ASSERT_TRUE(Start());

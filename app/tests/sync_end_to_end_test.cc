@@ -5,21 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 
-#include "app/tests/support/test_application.h"
-#include "app/tests/support/test_support.h"
-#include "app/widgets/qt_shell.h"
-#include "app/widgets/sync_windows.h"
+#include "app/tests/support/demo_end_to_end.h"
 #include "store/fixtures/company_writer.h"
 
 namespace horavel::app {
@@ -42,42 +34,16 @@ std::map<std::string, std::string> CompanyFiles(const fs::path& folder, const st
     return files;
 }
 
-class SyncEndToEndTest : public ::testing::Test {
+class SyncEndToEndTest : public testing::DemoEndToEndTest {
   protected:
-    void SetUp() override {
-        testing::TestApplication();
-        const std::string layout = "PVXWIN32='" PVXWIN32_PATH "' COMHOST='" COMHOST_PATH
-                                   "' PELLATONLIB='" PELLATONLIB_PATH "' '" LAY_OUT_DEMO_SCRIPT
-                                   "' . '" +
-                                   demo.path() + "' --no-sync > /dev/null";
-        ASSERT_EQ(std::system(layout.c_str()), 0);
-        ::setenv("HORAVEL_HOME", data.c_str(), 1);
-        ::setenv("HORAVEL_COM_REGISTRY", (fs::path(demo.path()) / "com-registry.json").c_str(), 1);
-        secondary.Attach(program.databases(), program.flags().DialogOpen);
-    }
-
-    void PressSync() {
-        auto* sync = shell.window()->findChild<QPushButton*>("cmdSync");
-        ASSERT_NE(sync, nullptr);
-        QTest::mouseClick(sync, Qt::LeftButton);
-    }
     QStringList Companies() {
         auto* box = shell.window()->findChild<QComboBox*>("cboCompany");
         QStringList items;
         for (int i = 0; box && i < box->count(); ++i) items << box->itemText(i);
         return items;
     }
-    QString Panel1() { return shell.window()->findChild<QLabel*>("StatusBar1Panel1")->text(); }
 
-    testing::TempFolder demo{"horavel-sync-e2e"};
-    fs::path data = fs::path(demo.path()) / "Time Entry";
     fs::path upload = fs::path(demo.path()) / "MAS 90" / "dorivo" / "uploaded-entries.txt";
-    store::RecordStore& store = store::RecordStore::Instance();
-    QtShell shell;
-    testing::ScriptedMessages messages;
-    testing::FixedClock clock;
-    SyncWindows secondary{messages};
-    Program program{store, data.string(), shell, messages, clock, secondary, EntryRulesEditors()};
 };
 
 TEST_F(SyncEndToEndTest, SyncFillsUploadsAndRespectsEachCompanysOption) {

@@ -133,12 +133,7 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     header_ = new SortMarkHeader(grid_);
     grid_->setHorizontalHeader(header_);
     grid_->setModel(&model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setVisible(false);
-    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    grid_->setWordWrap(false);
+    SetUpRowGrid(grid_);
     grid_->horizontalHeader()->setStretchLastSection(false);
     static_cast<EntryGrid*>(grid_)->rowChosen = [this](int row) {
         if (events_ != nullptr) events_->RowChosen(row);
@@ -187,7 +182,11 @@ void EntryListWindow::BuildMenus() {
     utilities->setObjectName("mnuUtilities");
     QAction* deleteAll = utilities->addAction("Delete Databases");
     deleteAll->setObjectName("mnuDeleteDatabases");
-    for (QAction* action : {configure, sync, deleteAll}) {
+    QAction* restoreEntries = utilities->addAction("Restore Entries…");
+    restoreEntries->setObjectName("mnuRestoreEntries");
+    QAction* exportEntries = utilities->addAction("Export Entries…");
+    exportEntries->setObjectName("mnuExportEntries");
+    for (QAction* action : {configure, sync, deleteAll, restoreEntries, exportEntries}) {
         connect(action, &QAction::triggered, this, [this, action] {
             if (events_ != nullptr) events_->MenuChosen(action->objectName().toStdString());
         });

@@ -81,12 +81,7 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     header_ = new SortMarkHeader(grid_);
     grid_->setHorizontalHeader(header_);
     grid_->setModel(&model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->verticalHeader()->setVisible(false);
-    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    grid_->setWordWrap(false);
+    SetUpRowGrid(grid_);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid->rowChosen = [this](int row) {
@@ -261,13 +256,7 @@ void HoursSummaryWindow::SelectRow(int row) {
 }
 
 void HoursSummaryWindow::SetText(std::string_view control, const std::string& text) {
-    QWidget* w = ControlNamed(this, control);
-    const QString value = QString::fromStdString(text);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) {
-        box->setText(value);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(value);
-    }
+    SetControlText(this, control, text);
 }
 
 void HoursSummaryWindow::Focus(std::string_view control) {

@@ -62,13 +62,8 @@ LookupWindow::LookupWindow(MessageService& messages, QWidget* parent)
     middle->setSpacing(0);
     grid_ = Named<QTableView>("msgLookup", inner_);
     grid_->setModel(&model_);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpRowGrid(grid_);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid_->verticalHeader()->setVisible(false);
-    grid_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    grid_->setWordWrap(false);
     grid_->installEventFilter(this);
     connect(grid_, &QTableView::clicked, this, [this](const QModelIndex& index) {
         Forward([&] { events_->RowClicked(index.row()); });

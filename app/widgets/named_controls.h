@@ -1,9 +1,12 @@
 #pragma once
 // Controls made with their names: every control carries the name tests and help find it by.
 
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <string>
 #include <string_view>
 
@@ -30,6 +33,16 @@ inline QPushButton* Button(const char* name, const QString& text, QWidget* paren
     return b;
 }
 
+// A read-only grid chosen by whole rows, one at a time, each row one line of text high.
+inline void SetUpRowGrid(QTableView* grid) {
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setVisible(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->setWordWrap(false);
+}
+
 // StatusBar1 with its four sunken panels StatusBar1Panel1 to 4; the first one stretches.
 inline QStatusBar* StatusBar(QWidget* parent, const int (&minimumWidths)[4], QLabel* (&panels)[4]) {
     auto* bar = new QStatusBar(parent);
@@ -53,6 +66,18 @@ inline int TwipsToPixels(const QWidget* widget, int twips) {
 inline QWidget* ControlNamed(const QWidget* window, std::string_view name) {
     return window->findChild<QWidget*>(
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+// Sets the text of the window's text box or the caption of its label with this name; a name
+// the window lacks changes nothing.
+inline void SetControlText(const QWidget* window, std::string_view name, const std::string& text) {
+    QWidget* w = ControlNamed(window, name);
+    const QString value = QString::fromStdString(text);
+    if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->setText(value);
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(value);
+    }
 }
 
 }  // namespace horavel::app

@@ -1,10 +1,13 @@
 #include "app/widgets/program_windows.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include "app/rules/lookup.h"
+#include "app/widgets/export_entries_window.h"
 #include "app/widgets/hours_summary_window.h"
 #include "app/widgets/lookup_window.h"
+#include "app/widgets/restore_entries_window.h"
 #include "app/widgets/transaction_filter_window.h"
 
 namespace horavel::app {
@@ -61,6 +64,23 @@ LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
     }
     window.exec();
     return lookup.result();
+}
+
+bool ProgramWindows::ShowRestoreEntries() {
+    if (databases_ == nullptr) return false;
+    RestoreEntriesRules rules(*databases_, messages_);
+    RestoreEntriesWindow window(rules, databases_->currentCompany(), QApplication::activeWindow());
+    window.exec();
+    return window.restored();
+}
+
+void ProgramWindows::ShowExportEntries() {
+    if (databases_ == nullptr) return;
+    const QString initial = QDir::home().filePath(
+        QString::fromStdString(databases_->currentCompany() + " entries.csv"));
+    ExportEntriesWindow window(*databases_, messages_, initial, ChooseExportFile,
+                               QApplication::activeWindow());
+    window.exec();
 }
 
 }  // namespace horavel::app

@@ -25,6 +25,8 @@ class ProgramWindows final : public SyncWindows {
     void ShowHoursSummary(const ListFilter& filter) override;
     bool ShowTransactionFilter(ListFilter& filter) override;
     LookupResult ShowLookup(const LookupRequest& request) override;
+    bool ShowRestoreEntries() override;
+    void ShowExportEntries() override;
 
   private:
     const Clock& clock_;

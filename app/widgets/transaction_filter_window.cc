@@ -166,13 +166,7 @@ void TransactionFilterWindow::OpenHelp() {
 }
 
 void TransactionFilterWindow::SetText(std::string_view control, const std::string& text) {
-    QWidget* w = ControlNamed(this, control);
-    const QString value = QString::fromStdString(text);
-    if (auto* box = qobject_cast<QLineEdit*>(w)) {
-        box->setText(value);
-    } else if (auto* label = qobject_cast<QLabel*>(w)) {
-        label->setText(value);
-    }
+    SetControlText(this, control, text);
 }
 
 std::string TransactionFilterWindow::Text(std::string_view control) const {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 
+#include "horavel/codec/result.h"
 #include "sync/seams.h"
 
 namespace horavel::sync::testing {
@@ -20,6 +21,14 @@ class RecordingMessages : public SyncMessages {
   public:
     void Tell(const std::string& text, Icon icon) override { told.push_back({text, icon}); }
     std::vector<Told> told;
+};
+
+// Keeps nothing before a synchronisation, and counts how often it was asked: a store in
+// memory has no files to copy.
+struct CountingKeeper {
+    int runs = 0;
+    int openHandlesWhenRun = -1;
+    codec::Status result = codec::Status::Ok();
 };
 
 class FakeLauncher : public ProcessLauncher {

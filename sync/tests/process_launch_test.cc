@@ -67,7 +67,9 @@ class ProcessLaunchTest : public ::testing::Test {
         SyncFlags flags;
         bool dialogOpen = false;
         QtProcessLauncher launcher;
-        SyncLauncher(databases, messages, launcher, flags, dialogOpen, [] {}).RunSync();
+        SyncLauncher(
+            databases, messages, launcher, flags, dialogOpen, [] {}, EntrySnapshotKeeper())
+            .RunSync();
     }
 
     testing::TempFolder root;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "store/entry_snapshots.h"
+#include "sync/command_line.h"
 #include "sync/entries_exist.h"
+#include "sync/settings_file.h"
+#include "sync/sync_launcher.h"
 #include "sync/sync_options_rules.h"
 #include "sync/tests/fakes.h"
 #include "sync/tests/mas_folder.h"
@@ -45,6 +49,42 @@ TEST_F(RealFilesTest, EntriesExistFollowsTheSecondOfThreeCompanies) {
     ASSERT_TRUE(RecordEntriesExist(databases, messages));
     EXPECT_EQ(GlobalEntriesExist(), "N");
     EXPECT_TRUE(messages.told.empty());
+}
+
+TEST_F(RealFilesTest, ASnapshotRefusedStopsTheSyncBeforeTheClientStarts) {
+    testing::WriteCompanies(store, databases, {testing::Company("AAA", 2)});
+    const std::string mas = folder / "mas90";
+    testing::MakeMasFolder(mas, testing::MasKind::kMas90);
+    ASSERT_TRUE(
+        WriteSyncSettings(SettingsFilePath(folder.path()), {mas, Mas90Arguments(mas)}).ok());
+    testing::FakeLauncher launcher;
+    SyncFlags flags;
+    bool dialogOpen = false;
+    auto runSync = [&] {
+        databases.SyncInProgress = true;
+        SyncLauncher(
+            databases, messages, launcher, flags, dialogOpen, [] {}, EntrySnapshotKeeper())
+            .RunSync();
+    };
+    // Where the snapshots folder belongs, a file: nothing can be written there.
+    testing::WriteFile(folder / "snapshots", "in the way");
+
+    runSync();
+    EXPECT_EQ(launcher.runs, 0);
+    ASSERT_EQ(messages.told.size(), 1u);
+    EXPECT_EQ(messages.told[0].text.rfind("Unable to keep a snapshot of the entries of company "
+                                          "AAA (Cannot create the folder ",
+                                          0),
+              0u)
+        << messages.told[0].text;
+    EXPECT_NE(messages.told[0].text.find("Not a directory). Sync unsuccessful."),
+              std::string::npos);
+
+    std::filesystem::remove(folder / "snapshots");
+    runSync();
+    EXPECT_EQ(launcher.runs, 1);
+    EXPECT_EQ(store::ListSnapshots(folder.path(), "AAA").size(), 1u);
+    EXPECT_EQ(messages.told.size(), 1u);
 }
 
 class NullSyncOptionsView : public SyncOptionsView {

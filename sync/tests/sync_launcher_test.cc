@@ -22,12 +22,31 @@ class SyncLauncherTest : public ::testing::Test {
   protected:
     SyncLauncherTest() { testing::WriteCompanies(store, databases, {testing::Company("AAA", 1)}); }
 
+    // A MAS 90 folder under masRoot and the settings file naming it.
+    std::string InstallMas90(const char* name, const char* home = "Home", bool withHome = true) {
+        const std::string mas = masRoot / name;
+        testing::MakeMasFolder(mas, MasKind::kMas90, home, withHome);
+        fs::create_directories(databases.dataFolder());
+        EXPECT_TRUE(
+            WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
+                .ok());
+        return mas;
+    }
+
     void Run(ProcessLauncher& with) {
-        SyncLauncher sync(databases, messages, with, flags, dialogOpen, [this] {
-            configureShown++;
-            flagsWhileConfiguring = flags.ConfigureAfterPathError;
-            dialogOpenWhileConfiguring = dialogOpen;
-        });
+        SyncLauncher sync(
+            databases, messages, with, flags, dialogOpen,
+            [this] {
+                configureShown++;
+                flagsWhileConfiguring = flags.ConfigureAfterPathError;
+                dialogOpenWhileConfiguring = dialogOpen;
+            },
+            [this](store::Databases&) {
+                keeper.runs++;
+                keeper.openHandlesWhenRun = store.OpenHandleCount();
+                launchesBeforeKeeping = launcher.runs;
+                return keeper.result;
+            });
         sync.RunSync();
     }
 
@@ -42,6 +61,8 @@ class SyncLauncherTest : public ::testing::Test {
     int configureShown = 0;
     bool flagsWhileConfiguring = false;
     bool dialogOpenWhileConfiguring = false;
+    testing::CountingKeeper keeper;
+    int launchesBeforeKeeping = -1;
 };
 
 TEST_F(SyncLauncherTest, ClientStartsFromHomeWithTheCommandLineAndTheDirectoryComesBack) {
@@ -67,6 +88,27 @@ TEST_F(SyncLauncherTest, ClientStartsFromHomeWithTheCommandLineAndTheDirectoryCo
     EXPECT_EQ(fs::current_path(), before);
     EXPECT_FALSE(flags.ConfigureAfterPathError);
     EXPECT_EQ(testing::GlobalField(store, databases.dataFolder(), 1), "Y");
+    EXPECT_EQ(store.OpenHandleCount(), 0);
+    // The entries were kept once, with every database closed, before the client started.
+    EXPECT_EQ(keeper.runs, 1);
+    EXPECT_EQ(keeper.openHandlesWhenRun, 0);
+    EXPECT_EQ(launchesBeforeKeeping, 0);
+}
+
+TEST_F(SyncLauncherTest, EntriesThatCannotBeKeptStopTheLaunch) {
+    const std::string mas = InstallMas90("mas90");
+    keeper.result = codec::Error{61, "AAA", "Cannot write x.partial: No space left on device"};
+    const fs::path before = fs::current_path();
+
+    Run(launcher);
+
+    EXPECT_EQ(launcher.runs, 0);
+    EXPECT_EQ(messages.told,
+              (std::vector<Told>{{"Unable to keep a snapshot of the entries of company AAA "
+                                  "(Cannot write x.partial: No space left on device). Sync "
+                                  "unsuccessful.",
+                                  Icon::kExclamation}}));
+    EXPECT_EQ(fs::current_path(), before);
     EXPECT_EQ(store.OpenHandleCount(), 0);
 }
 
@@ -99,12 +141,7 @@ TEST_F(SyncLauncherTest, EachFailureIsToldAndNothingIsLaunched) {
 }
 
 TEST_F(SyncLauncherTest, MasFolderWithoutHomeOpensTheConfigurationOnThePath) {
-    const std::string mas = masRoot / "mas200";
-    testing::MakeMasFolder(mas, MasKind::kMas90, "Home", /*withHome=*/false);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas200", "Home", /*withHome=*/false);
     const fs::path before = fs::current_path();
 
     Run(launcher);
@@ -120,12 +157,7 @@ TEST_F(SyncLauncherTest, MasFolderWithoutHomeOpensTheConfigurationOnThePath) {
 
 TEST_F(SyncLauncherTest, ClientThatCannotStartIsToldWithItsErrorNumber) {
     testing::EnsureCoreApplication();
-    const std::string mas = masRoot / "mas90";
-    testing::MakeMasFolder(mas, MasKind::kMas90);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas90");
     QtProcessLauncher real;
 
     Run(real);                                                      // no client in Home at all
@@ -138,12 +170,7 @@ TEST_F(SyncLauncherTest, ClientThatCannotStartIsToldWithItsErrorNumber) {
 }
 
 TEST_F(SyncLauncherTest, EntriesThatCannotBeCountedStopTheLaunch) {
-    const std::string mas = masRoot / "mas90";
-    testing::MakeMasFolder(mas, MasKind::kMas90);
-    fs::create_directories(databases.dataFolder());
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(databases.dataFolder()), {mas, Mas90Arguments(mas)})
-            .ok());
+    const std::string mas = InstallMas90("mas90");
     store.onCall = [](std::string_view op, const std::string&) {
         if (op == "RecordCount") throw store::StoreError(3049, "damaged");
     };

@@ -66,7 +66,10 @@ class WindowsTest : public ::testing::Test {
     testing::MemorySettings settings;
     testing::ScriptedChooser chooser;
     bool dialogOpen = false;
-    SyncCommands commands{databases, messages, dialogOpen, launcher, settings, chooser};
+    SyncCommands commands{
+        databases, messages, dialogOpen, launcher, settings, chooser, [](store::Databases&) {
+            return codec::Status::Ok();
+        }};
 };
 
 TEST_F(WindowsTest, ConfigureShowsTheMas200ClientAndEscapeKeepsItLoaded) {

@@ -19,29 +19,32 @@ struct SyncCommands::OwnedSeams {
 };
 
 SyncCommands::SyncCommands(store::Databases& databases, SyncMessages& messages, bool& dialogOpen)
-    : SyncCommands(databases, messages, dialogOpen, std::make_unique<OwnedSeams>()) {}
+    : SyncCommands(databases, messages, dialogOpen, std::make_unique<OwnedSeams>(),
+                   EntrySnapshotKeeper()) {}
 
 SyncCommands::SyncCommands(store::Databases& databases, SyncMessages& messages, bool& dialogOpen,
-                           std::unique_ptr<OwnedSeams> owned)
+                           std::unique_ptr<OwnedSeams> owned, EntryKeeper keepEntries)
     : databases_(databases),
       messages_(messages),
       owned_(std::move(owned)),
       launcher_(owned_->launcher),
       settings_(owned_->settings),
       chooser_(owned_->chooser),
-      syncLauncher_(databases, messages, launcher_, flags_, dialogOpen,
-                    [this] { ShowConfiguration(); }) {}
+      syncLauncher_(
+          databases, messages, launcher_, flags_, dialogOpen, [this] { ShowConfiguration(); },
+          std::move(keepEntries)) {}
 
 SyncCommands::SyncCommands(store::Databases& databases, SyncMessages& messages, bool& dialogOpen,
                            ProcessLauncher& launcher, SettingsStore& settings,
-                           FolderChooser& chooser)
+                           FolderChooser& chooser, EntryKeeper keepEntries)
     : databases_(databases),
       messages_(messages),
       launcher_(launcher),
       settings_(settings),
       chooser_(chooser),
-      syncLauncher_(databases, messages, launcher, flags_, dialogOpen,
-                    [this] { ShowConfiguration(); }) {}
+      syncLauncher_(
+          databases, messages, launcher, flags_, dialogOpen, [this] { ShowConfiguration(); },
+          std::move(keepEntries)) {}
 
 SyncCommands::~SyncCommands() = default;
 

@@ -28,7 +28,8 @@ class SyncCommands {
     SyncCommands(store::Databases& databases, SyncMessages& messages, bool& dialogOpen);
     // Tests hand in their own.
     SyncCommands(store::Databases& databases, SyncMessages& messages, bool& dialogOpen,
-                 ProcessLauncher& launcher, SettingsStore& settings, FolderChooser& chooser);
+                 ProcessLauncher& launcher, SettingsStore& settings, FolderChooser& chooser,
+                 EntryKeeper keepEntries);
     ~SyncCommands();
     SyncCommands(const SyncCommands&) = delete;
     SyncCommands& operator=(const SyncCommands&) = delete;
@@ -50,7 +51,7 @@ class SyncCommands {
   private:
     struct OwnedSeams;
     SyncCommands(store::Databases& databases, SyncMessages& messages, bool& dialogOpen,
-                 std::unique_ptr<OwnedSeams> owned);
+                 std::unique_ptr<OwnedSeams> owned, EntryKeeper keepEntries);
 
     store::Databases& databases_;
     SyncMessages& messages_;

@@ -1,0 +1,27 @@
+#pragma once
+// Files written so that a crash or power loss leaves either the old file or the whole new one:
+// the bytes go to a partial file beside the target, are synced, renamed over the target, and
+// the folder is synced. Errors name the file and the system's reason ("No space left on
+// device").
+
+#include <string>
+#include <string_view>
+
+#include "horavel/codec/result.h"
+
+namespace horavel::store {
+
+// Copies `source` to `target`, with the kernel's copy where the file system offers one.
+codec::Status CopyFileDurably(const std::string& source, const std::string& target);
+
+// Writes `bytes` as the whole of `target`.
+codec::Status WriteFileDurably(const std::string& target, std::string_view bytes);
+
+// Creates the folder when it is missing and syncs its parent, so the folder outlives a power
+// loss as the files later put into it do.
+codec::Status EnsureFolderDurably(const std::string& folder);
+
+// The suffix of the partial file while a target is being written.
+inline constexpr std::string_view kPartialSuffix = ".partial";
+
+}  // namespace horavel::store

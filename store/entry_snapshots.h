@@ -1,0 +1,85 @@
+#pragma once
+// Snapshots of the companies' entries databases, kept before every synchronisation so that
+// entries the synchronisation program loses or erases can be given back.
+//
+// Layout. Under the data folder, "snapshots/<company>/<time>.pdb". <company> is the company
+// code with every byte other than a letter, a digit, "-" or "_" written as "%" and two hex
+// digits (the empty code is "%"), so no code, however odd, names a folder other than its own
+// inside "snapshots". <time> is the UTC instant it was taken, "yyyymmdd-hhmmss-mmm". The
+// synchronisation program reaches only the databases it names in the data folder itself,
+// never anything below it.
+//
+// Consistency. A snapshot is copied while the entries database is open in the store: opening
+// folds commits left in its journal into the file, and while it is open no one else can
+// write it, so the file holds the whole database. The copy is written to a partial file,
+// synced and renamed into place, and the folder synced: a snapshot is whole or is not there.
+//
+// Bound. Of each company's snapshots the newest kKeptSnapshots stay, and with them every one
+// taken within kKeptAge of now; the others are deleted after a new one has been taken.
+//
+// Reading. A snapshot is a database of the store and opens through it (leaving the store's
+// lock file beside it); it is only ever read. One that does not open or read is damaged.
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "horavel/codec/result.h"
+#include "store/databases.h"
+#include "store/records.h"
+
+namespace horavel::store {
+
+using SnapshotTime = std::chrono::system_clock::time_point;
+using SnapshotClock = std::function<SnapshotTime()>;
+
+inline constexpr std::string_view kSnapshotsFolder = "snapshots";
+inline constexpr size_t kKeptSnapshots = 10;
+inline constexpr std::chrono::hours kKeptAge{14 * 24};
+
+struct EntrySnapshot {
+    std::string path;  // the database path, without extension, as the store takes it
+    SnapshotTime taken;
+};
+
+// The company's folder name inside "snapshots".
+std::string SnapshotFolderName(std::string_view company);
+
+// The company's snapshots, newest first. Files that are not snapshots are left out.
+std::vector<EntrySnapshot> ListSnapshots(const std::string& dataFolder, std::string_view company);
+
+// The snapshot's entries, in its file order; an error when it is damaged.
+codec::Result<std::vector<EntryRecord>> ReadSnapshot(RecordStore& store,
+                                                     const EntrySnapshot& snapshot);
+
+class SnapshotKeeper {
+  public:
+    SnapshotKeeper(Databases& databases, SnapshotClock clock)
+        : databases_(databases), clock_(std::move(clock)) {}
+
+    // Takes a snapshot of each company of the company list whose entries database holds an
+    // entry, then trims each company's snapshots to the bound. Expects every database
+    // closed. An error, naming the company, when one cannot be taken; the snapshots taken
+    // before it stay.
+    codec::Status TakeAll();
+
+    // One company's snapshot (nothing when its entries database is missing or empty).
+    codec::Status Take(std::string_view company);
+
+    // Deletes the company's snapshots beyond the bound. A snapshot that cannot be deleted
+    // stays; the next trim tries again.
+    void Trim(std::string_view company);
+
+  private:
+    std::string CompanyFolder(std::string_view company) const;
+
+    Databases& databases_;
+    SnapshotClock clock_;
+};
+
+// The system's clock.
+SnapshotTime SystemSnapshotTime();
+
+}  // namespace horavel::store
