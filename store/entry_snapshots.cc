@@ -49,7 +49,7 @@ std::string TimeName(SnapshotTime taken) {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
     std::tm civil{};
     gmtime_r(&seconds, &civil);
-    char text[32];
+    char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d", civil.tm_year + 1900,
                   civil.tm_mon + 1, civil.tm_mday, civil.tm_hour, civil.tm_min, civil.tm_sec,
                   static_cast<int>((ms % 1000 + 1000) % 1000));

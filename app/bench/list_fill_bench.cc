@@ -318,7 +318,8 @@ void BM_SaveReloadSqlite(benchmark::State& state) {
     uint32_t seed = f.seed;
     int64_t number = f.entries;
     for (auto _ : state) {
-        BindEntry(f.save, number + 1, MakeEntry(static_cast<int>(++number), seed));
+        const int64_t next = ++number;
+        BindEntry(f.save, next, MakeEntry(static_cast<int>(next), seed));
         Check(sqlite3_step(f.save), f.sqlite, "save");
         sqlite3_reset(f.save);
         auto list = SqliteFill(f.sqlite, f.join, f.showTimeRates);

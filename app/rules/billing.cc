@@ -74,10 +74,12 @@ std::vector<std::string> BillingOptionItems(const store::OptionSettings& options
 }
 
 codec::Currency MultiplyCurrency(codec::Currency a, codec::Currency b) {
-    const __int128 product = static_cast<__int128>(a.ticks) * b.ticks;
-    const __int128 scale = codec::Currency::kScale;
-    const __int128 half = scale / 2;
-    __int128 rounded = product >= 0 ? (product + half) / scale : -((-product + half) / scale);
+    // The product of two currency values needs 128 bits before it is scaled back.
+    __extension__ using Wide = __int128;
+    const Wide product = static_cast<Wide>(a.ticks) * b.ticks;
+    const Wide scale = codec::Currency::kScale;
+    const Wide half = scale / 2;
+    Wide rounded = product >= 0 ? (product + half) / scale : -((-product + half) / scale);
     constexpr auto kMax = std::numeric_limits<int64_t>::max();
     constexpr auto kMin = std::numeric_limits<int64_t>::min();
     if (rounded > kMax) rounded = kMax;

@@ -44,7 +44,9 @@ TEST_P(DatabasesTest, FirstRunWithNoFilesCreatesNothing) {
     EXPECT_FALSE(databases.StartupOpen());
     EXPECT_FALSE(Exists("GlobalOptions-Hrvl"));
     EXPECT_EQ(databases.handle(Db::kCompany), 0);
-    if (files()) EXPECT_TRUE(std::filesystem::is_empty(folder));
+    if (files()) {
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+    }
 }
 
 TEST_P(DatabasesTest, MissingGlobalOptionsAreCreatedWithTheFirstCompany) {

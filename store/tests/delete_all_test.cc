@@ -110,7 +110,9 @@ TEST_P(DeleteAllOnEitherStoreTest, LeavesNoDatabaseAndNothingOpen) {
     }
     EXPECT_FALSE(Exists("Company-Hrvl"));
     EXPECT_FALSE(Exists("GlobalOptions-Hrvl"));
-    if (files()) EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no journal stays either";
+    if (files()) {
+        EXPECT_TRUE(std::filesystem::is_empty(folder)) << "no journal stays either";
+    }
 }
 
 TEST_P(DeleteAllOnEitherStoreTest, WithoutACompanyListThereIsNothingToFail) {

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::hours;
 
-EntryRecord Entry(std::string description, int64_t hours) {
+EntryRecord Entry(std::string description, int64_t hoursWorked) {
     EntryRecord e;
     e.Customer_Number = "01ACME";
     e.Project_Number = "P100";
@@ -30,9 +30,9 @@ EntryRecord Entry(std::string description, int64_t hours) {
     e.On_Hold = "N";
     e.Rate_Overridden = "N";
     e.Reimburse = "N";
-    e.Hours = {hours};
+    e.Hours = {hoursWorked};
     e.Rate = {1250000};
-    e.Amount = {hours * 125};
+    e.Amount = {hoursWorked * 125};
     e.Multiplier_Factor = {10000};
     e.Description = std::move(description);
     return e;

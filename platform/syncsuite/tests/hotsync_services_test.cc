@@ -60,8 +60,9 @@ TEST_F(HotSyncServicesTest, RemoveSetTakesTheRecordsOfACategoryWithTheGivenBits)
         for (int32_t i = 0; i < 4; ++i) {
             const Record record = database.value().ReadByIndex(i).value();
             uint32_t id = record.uniqueId;
-            if (placed[i].modified)
+            if (placed[i].modified) {
                 ASSERT_TRUE(database.value().Write(id, record.category, 0, record.data).ok());
+            }
         }
         ASSERT_TRUE(database.value().RemoveSet(c.attributes, c.category).ok());
         EXPECT_EQ(Texts(database.value()), c.left) << c.attributes << " in " << c.category;
