@@ -72,6 +72,13 @@ char32_t NextCodePoint(std::string_view text, size_t& i) {
         }
         cp = (cp << 6) | (cont & 0x3F);
     }
+    // An overlong form (C0 80 for a NUL), a surrogate or a value beyond Unicode is no
+    // character: it must not slip a NUL or anything else past the checks of the text.
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        ++i;
+        return 0xFFFD;
+    }
     i += extra + 1;
     return cp;
 }

@@ -46,6 +46,16 @@ TEST(Windows1252, MalformedUtf8NeverReadsPastTheText) {
     EXPECT_EQ(Utf8ToAnsi("\xC3(x"), "?(x");  // continuation missing
 }
 
+TEST(Windows1252, OverlongFormsAndSurrogatesAreNoCharacters) {
+    // C0 80 is a NUL in disguise: taken as one, it would slip past the refusal of a NUL and
+    // end the field early in the record.
+    EXPECT_EQ(Utf8ToAnsi("a\xC0\x80z"), "a??z");
+    EXPECT_EQ(Utf8ToAnsi("\xE0\x80\xA1"), "???");       // overlong "!"
+    EXPECT_EQ(Utf8ToAnsi("\xED\xA0\x80"), "???");       // a lone surrogate
+    EXPECT_EQ(Utf8ToAnsi("\xF4\x90\x80\x80"), "????");  // beyond Unicode
+    EXPECT_EQ(Utf8ToAnsi("\xC5\xA0"), "\x8A");          // a real two-byte character stays
+}
+
 TEST(Windows1252, CharFromAnsiCodeGivesTheSeparatorCharacter) {
     EXPECT_EQ(CharFromAnsiCode(138), "\xC5\xA0");
     EXPECT_EQ(CharFromAnsiCode('|'), "|");
