@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 
+#include "app/bench/bench_company.h"
 #include "app/rules/entry_list_fill.h"
 #include "app/rules/formats.h"
 #include "bench/ratio_reporter.h"
@@ -42,13 +43,9 @@ namespace app = horavel::app;
 
 constexpr int kCustomers = 400;
 constexpr int kProjectsPerCustomer = 3;
-constexpr int kActivities = 40;
+using horavel::bench::Code;
 
-std::string Code(const char* prefix, int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%05d", prefix, n);
-    return text;
-}
+constexpr int kActivities = 40;
 
 // Entry i of a company, its customer, project and activity drawn from `seed`.
 store::EntryRecord MakeEntry(int i, uint32_t& seed) {
@@ -85,14 +82,7 @@ store::fixtures::CompanyData Company(int entries) {
                 {Code("C", i), Code("P", p), "Project " + std::to_string(i * 10 + p), {1100000}});
         }
     }
-    for (int a = 0; a < kActivities; ++a) {
-        c.activities.push_back({Code("A", a),
-                                "Activity " + std::to_string(a),
-                                a % 5 == 0 ? "Y" : "N",
-                                "N",
-                                "1",
-                                {1200000}});
-    }
+    c.activities = horavel::bench::BenchActivities(kActivities);
     uint32_t seed = 12345;
     for (int i = 0; i < entries; ++i) c.entries.push_back(MakeEntry(i, seed));
     return c;
@@ -346,8 +336,7 @@ int main(int argc, char** argv) {
                             "BM_FillRoutine/" + std::to_string(size),
                             "BM_Sqlite/" + std::to_string(size));
     }
-    reporter.PrintRatio("save_reload_10k", "BM_SaveReloadStore/10000",
-                        "BM_SaveReloadSqlite/10000",
+    reporter.PrintRatio("save_reload_10k", "BM_SaveReloadStore/10000", "BM_SaveReloadSqlite/10000",
                         horavel::bench::RatioReporter::Clock::kReal);
     for (auto& [size, f] : Fixtures()) {
         sqlite3_finalize(f.join);

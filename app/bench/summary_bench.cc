@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/bench/bench_company.h"
 #include "app/rules/hours_summary_build.h"
 #include "bench/ratio_reporter.h"
 #include "store/fixtures/company_writer.h"
@@ -36,13 +37,9 @@ namespace store = horavel::store;
 namespace app = horavel::app;
 
 constexpr int kEntries = 60000;
-constexpr int kActivities = 40;  // every fifth an expense activity
+using horavel::bench::Code;
 
-std::string Code(const char* prefix, int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%05d", prefix, n);
-    return text;
-}
+constexpr int kActivities = 40;  // every fifth an expense activity
 
 store::fixtures::CompanyData Company() {
     store::fixtures::CompanyData c;
@@ -51,14 +48,7 @@ store::fixtures::CompanyData Company() {
     c.options = store::fixtures::TypicalOptions();
     c.employee = {"001", "Bench User", "Y", "N", "N", "3", {900000}};
     c.customers = {{Code("C", 0), "Customer", "01", "N", {1000000}}};
-    for (int a = 0; a < kActivities; ++a) {
-        c.activities.push_back({Code("A", a),
-                                "Activity " + std::to_string(a),
-                                a % 5 == 0 ? "Y" : "N",
-                                "N",
-                                "1",
-                                {1200000}});
-    }
+    c.activities = horavel::bench::BenchActivities(kActivities);
     uint32_t seed = 12345;
     auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8); };
     const DateTime first = DateTime::FromCivil(2023, 1, 1);
