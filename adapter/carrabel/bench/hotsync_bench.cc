@@ -3,7 +3,8 @@
 // project, date worked, hours, description, billable), every tenth record marked modified, as
 // a day's work leaves it; Brasmere.clsPalmRecordAdapter is created by ProgID, opens it and
 // calls ReadNextModified by late binding until gintEOF, each record coming back as delimited
-// text. Prints "hotsync_read_modified: ratio X", this library's time over SQLite's.
+// text. The two members are found by name once and then reached by id, as a compiled sync
+// program binds them. Prints "hotsync_read_modified: ratio X", this library's time over SQLite's.
 //
 // The peer, set up for the same job: a WITHOUT ROWID table keyed by the record's unique id as
 // ours is, a modified flag column with an index on it, the fields stored as the very texts our
@@ -175,12 +176,15 @@ std::vector<std::string> ReadThroughBrasmere() {
     if (!adapter.Call("SetDatabaseInfo", info) ||
         adapter.Call("OpenDatabase", {}).value().lng() != 0)
         throw std::runtime_error("Brasmere cannot open the database");
+    const auto readNextModified = adapter.Find("ReadNextModified");
+    const auto eof = adapter.Find("gintEOF");
+    if (!readNextModified || !eof) throw std::runtime_error("Brasmere lacks a member");
     std::vector<std::string> texts;
     texts.reserve(kRecords / kModifiedEvery);
     while (true) {
-        auto text = adapter.Call("ReadNextModified", {});
+        auto text = adapter.Call(readNextModified.value());
         if (!text) throw std::runtime_error(text.error().description);
-        if (adapter.Get("gintEOF").value().boolean()) break;
+        if (adapter.Get(eof.value()).value().boolean()) break;
         texts.emplace_back(text.value().string());
     }
     return texts;

@@ -2,6 +2,8 @@
 // written one commit at a time through clsPalmDatabase.WriteRecord by late binding, then
 // read back with Read and ReadNext as the sync program's delimited text. Prints
 // "adapter_write: ratio X" and "adapter_read: ratio X", this library's time over SQLite's.
+// The members called once per row are found by name once and then reached by id, as a compiled
+// sync program binds them.
 //
 // SQLite is set up as one would for the same job:
 // - A WITHOUT ROWID table keyed by the customer key, so the key order is the table's own
@@ -34,6 +36,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using horavel::com::MemberId;
 using horavel::com::ObjectRef;
 using horavel::com::Variant;
 
@@ -80,6 +83,20 @@ Variant Call(const ObjectRef& object, std::string_view name,
     return std::move(result).value();
 }
 
+// A member called in a loop is found by name once and then reached by id, as a compiled sync
+// program binds it.
+MemberId Find(const ObjectRef& object, std::string_view name) {
+    auto member = object.Find(name);
+    if (!member) throw std::runtime_error(std::string(name) + ": " + member.error().description);
+    return member.value();
+}
+
+Variant Call(const ObjectRef& object, MemberId member, std::span<Variant> args = {}) {
+    auto result = object.Call(member, args);
+    if (!result) throw std::runtime_error(result.error().description);
+    return std::move(result).value();
+}
+
 const std::string kAdapterPath = (Scratch() / "Customers").string();
 const std::string kSqlitePath = (Scratch() / "customers.sqlite").string();
 
@@ -89,12 +106,13 @@ void WriteThroughAdapter() {
     Call(db, "DeleteDatabase");
     Call(db, "CreateDatabase",
          {Variant("S:CustomerNo+S:CustomerName+S:DivisionNo+S:No_Charge+C:Rate"), Variant(true)});
+    const MemberId writeRecord = Find(db, "WriteRecord");
     for (int i = 0; i < kRecords; ++i) {
         const Row r = MakeRow(i);
         const std::string text = r.key + kSep + r.number + kSep + r.name + kSep + r.division +
                                  kSep + r.noCharge + kSep + r.rate;
-        if (Call(db, "WriteRecord", {Variant(text), Variant(int32_t{0})}).lng() != 0)
-            throw std::runtime_error("WriteRecord failed");
+        Variant args[] = {Variant(text), Variant(int32_t{0})};
+        if (Call(db, writeRecord, args).lng() != 0) throw std::runtime_error("WriteRecord failed");
     }
     Call(db, "CloseDatabase");
 }
@@ -154,9 +172,11 @@ std::vector<std::string> ReadThroughAdapter() {
     std::vector<std::string> texts;
     texts.reserve(kRecords);
     texts.emplace_back(Call(db, "Read").string());
+    const MemberId readNext = Find(db, "ReadNext");
+    const MemberId eof = Find(db, "gintEOF");
     while (true) {
-        Variant next = Call(db, "ReadNext");
-        if (Call(db, "gintEOF").boolean()) break;
+        Variant next = Call(db, readNext);
+        if (Call(db, eof).boolean()) break;
         texts.emplace_back(next.string());
     }
     Call(db, "CloseDatabase");

@@ -86,14 +86,29 @@ bool CaseInsensitiveEqual::operator()(std::string_view a, std::string_view b) co
 }
 
 const MemberInfo* ClassDescriptor::Find(std::string_view name) const {
+    const int32_t id = IdOf(name);
+    return id < 0 ? nullptr : &members_[static_cast<size_t>(id)];
+}
+
+int32_t ClassDescriptor::IdOf(std::string_view name) const {
     auto found = index_.find(name);
-    return found == index_.end() ? nullptr : &members_[found->second];
+    return found == index_.end() ? -1 : static_cast<int32_t>(found->second);
 }
 
 Variant ClassDescriptor::Invoke(ObjectBase& self, std::string_view name, uint32_t kind,
                                 std::span<Variant> args) const {
+    return Dispatch(self, Find(name), kind, args);
+}
+
+Variant ClassDescriptor::InvokeMember(ObjectBase& self, int32_t id, uint32_t kind,
+                                      std::span<Variant> args) const {
+    const bool known = id >= 0 && static_cast<size_t>(id) < members_.size();
+    return Dispatch(self, known ? &members_[static_cast<size_t>(id)] : nullptr, kind, args);
+}
+
+Variant ClassDescriptor::Dispatch(ObjectBase& self, const MemberInfo* member, uint32_t kind,
+                                  std::span<Variant> args) const {
     try {
-        const MemberInfo* member = Find(name);
         if (!member) Raise(kMemberNotFound);
         const bool property = member->kind == MemberKind::kProperty;
         switch (kind) {

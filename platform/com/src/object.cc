@@ -33,18 +33,10 @@ uint32_t ReleaseThunk(hv_object* object) {
 }
 
 // Nothing may escape across the binary interface: every failure becomes a raised error.
-int32_t InvokeThunk(hv_object* object, const char* name, size_t name_size, uint32_t kind,
-                    hv_variant* args, uint32_t argc, hv_variant* result, hv_error* error) {
-    if (!object || !result || !error || (argc > 0 && !args) || (name_size > 0 && !name)) {
-        return HV_E_INVALIDARG;
-    }
-    ObjectBase* self = ObjectBase::FromAbi(object);
-    const ClassDescriptor& descriptor = self->descriptor();
+template <typename Fn>
+int32_t Guarded(const ClassDescriptor& descriptor, hv_error* error, Fn&& fn) {
     try {
-        Variant value = descriptor.Invoke(*self, std::string_view(name ? name : "", name_size),
-                                          kind, FromAbi(args, argc));
-        Variant::Adopt(*result);  // whatever the caller left there is freed
-        *result = value.Detach();
+        fn();
         return HV_OK;
     } catch (const Exception& raised) {
         Raise(error, raised.error());
@@ -60,7 +52,46 @@ int32_t InvokeThunk(hv_object* object, const char* name, size_t name_size, uint3
     return HV_E_RAISED;
 }
 
-const hv_object_vtbl kObjectVtbl = {HV_ABI_VERSION, &AddRefThunk, &ReleaseThunk, &InvokeThunk};
+void SetResult(hv_variant* result, Variant value) {
+    Variant::Adopt(*result);  // whatever the caller left there is freed
+    *result = value.Detach();
+}
+
+int32_t InvokeThunk(hv_object* object, const char* name, size_t name_size, uint32_t kind,
+                    hv_variant* args, uint32_t argc, hv_variant* result, hv_error* error) {
+    if (!object || !result || !error || (argc > 0 && !args) || (name_size > 0 && !name)) {
+        return HV_E_INVALIDARG;
+    }
+    ObjectBase* self = ObjectBase::FromAbi(object);
+    const ClassDescriptor& descriptor = self->descriptor();
+    return Guarded(descriptor, error, [&] {
+        SetResult(result, descriptor.Invoke(*self, std::string_view(name ? name : "", name_size),
+                                            kind, FromAbi(args, argc)));
+    });
+}
+
+int32_t FindMemberThunk(hv_object* object, const char* name, size_t name_size, int32_t* id,
+                        hv_error* error) {
+    if (!object || !id || !error || (name_size > 0 && !name)) return HV_E_INVALIDARG;
+    const ClassDescriptor& descriptor = ObjectBase::FromAbi(object)->descriptor();
+    *id = descriptor.IdOf(std::string_view(name ? name : "", name_size));
+    if (*id >= 0) return HV_OK;
+    Raise(error, StandardError(kMemberNotFound, descriptor.source()));
+    return HV_E_RAISED;
+}
+
+int32_t InvokeMemberThunk(hv_object* object, int32_t id, uint32_t kind, hv_variant* args,
+                          uint32_t argc, hv_variant* result, hv_error* error) {
+    if (!object || !result || !error || (argc > 0 && !args)) return HV_E_INVALIDARG;
+    ObjectBase* self = ObjectBase::FromAbi(object);
+    const ClassDescriptor& descriptor = self->descriptor();
+    return Guarded(descriptor, error, [&] {
+        SetResult(result, descriptor.InvokeMember(*self, id, kind, FromAbi(args, argc)));
+    });
+}
+
+const hv_object_vtbl kObjectVtbl = {HV_ABI_VERSION, &AddRefThunk,       &ReleaseThunk,
+                                    &InvokeThunk,   &FindMemberThunk, &InvokeMemberThunk};
 
 }  // namespace
 

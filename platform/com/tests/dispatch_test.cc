@@ -97,6 +97,31 @@ TEST_F(Dispatching, ByReferenceArgumentsReceiveWhatTheMemberLeaves) {
     EXPECT_EQ(keyed[2], Variant("K1"));
 }
 
+TEST_F(Dispatching, MembersFoundOnceAreReachedByIdAsByName) {
+    auto write = object_.Find("writerecord");
+    auto name = object_.Find("GSTRNAME");
+    ASSERT_TRUE(write && name);
+    std::vector<Variant> args{"Bob", 0};
+    ASSERT_EQ(object_.Call(write.value(), args).value(), Variant(0));
+    EXPECT_EQ(args[1], Variant(1)) << "by reference, as by name";
+    ASSERT_TRUE(object_.Invoke(name.value(), HV_INVOKE_PUT, std::span<Variant>(args).first(1)));
+    EXPECT_EQ(object_.Get(name.value()).value(), Variant("Bob"));
+
+    // Ids belong to the class: another object of it takes the same id.
+    ObjectRef other = MakeObject<clsProbe>().Share();
+    ASSERT_TRUE(other.Put("gstrName", "Ann"));
+    EXPECT_EQ(other.Get(name.value()).value(), Variant("Ann"));
+
+    // The misuse errors are those of a call by name.
+    ExpectError(object_.Find("NoSuchMember").error(), kMemberNotFound, kProbeSource);
+    ExpectError(object_.Call(write.value()).error(), kWrongArgumentCount, kProbeSource);
+    for (const int32_t unknown : {-1, 1000}) {
+        ExpectError(object_.Get(MemberId{unknown}).error(), kMemberNotFound, kProbeSource);
+    }
+    ExpectError(ObjectRef().Get(name.value()).error(), kObjectNotSet, "");
+    ExpectError(ObjectRef().Find("gstrName").error(), kObjectNotSet, "");
+}
+
 TEST_F(Dispatching, ConvertedArgumentsComeBackAsPassedUnlessChanged) {
     std::vector<Variant> args{12345, 7};  // a Long where a String is declared
     ASSERT_TRUE(object_.Call("WriteRecord", args));

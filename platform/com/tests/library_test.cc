@@ -55,6 +55,13 @@ TEST_F(ComponentLibrary, CreatesByProgIdAndBindsLate) {
     auto raised = probe.Call("ReadByIndex", {-1});
     EXPECT_EQ(raised.error(), (Error{1508, "PalmRecordAdapter", "Invalid Record Index"}));
     EXPECT_EQ(probe.Call("Fail").error().number, kInternalError);
+
+    auto read = probe.Find("ReadByIndex");
+    ASSERT_TRUE(read);
+    std::vector<Variant> index{-1};
+    EXPECT_EQ(probe.Call(read.value(), index).error(),
+              (Error{1508, "PalmRecordAdapter", "Invalid Record Index"}));
+    EXPECT_EQ(probe.Find("Nothing").error().number, kMemberNotFound);
 }
 
 TEST_F(ComponentLibrary, ObjectsCreatedInsideTheLibraryComeBackByReference) {

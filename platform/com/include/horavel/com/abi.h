@@ -3,7 +3,7 @@
  * The binary interface between a component library and the process that loads it.
  *
  * Plain C, so that a library and its caller need share nothing but this header and the C
- * library's allocator. Version 1.
+ * library's allocator. Version 2.
  *
  * Values (hv_variant)
  *   `vt` names the type; the numbers are the familiar automation type codes. Strings are
@@ -24,6 +24,11 @@
  *   must be HV_VT_EMPTY on entry and receives the result, owned by the caller. invoke returns
  *   HV_OK, or HV_E_RAISED with *error filled in (number, and malloc'd source and description
  *   that the caller frees); nothing is thrown across this boundary.
+ *   find_member looks a name up once, as invoke does, and gives the member's id: HV_OK, or
+ *   HV_E_RAISED with 438 in *error. invoke_member reaches the member by that id, and is
+ *   otherwise invoke; an id is good for the object it was found on as long as it lives (ids
+ *   are a class's own, so objects of one class share them). A caller making many calls to
+ *   one member finds it once and skips the name lookup on every call.
  *
  * Class factories (hv_class_factory)
  *   Reference-counted like objects; create_instance makes a new object with one reference.
@@ -50,7 +55,7 @@
 extern "C" {
 #endif
 
-#define HV_ABI_VERSION 1u
+#define HV_ABI_VERSION 2u
 
 #define HV_OK 0
 #define HV_S_FALSE 1
@@ -111,6 +116,10 @@ typedef struct hv_object_vtbl {
     uint32_t (*release)(hv_object* self);
     int32_t (*invoke)(hv_object* self, const char* name, size_t name_size, uint32_t kind,
                       hv_variant* args, uint32_t argc, hv_variant* result, hv_error* error);
+    int32_t (*find_member)(hv_object* self, const char* name, size_t name_size, int32_t* id,
+                           hv_error* error);
+    int32_t (*invoke_member)(hv_object* self, int32_t id, uint32_t kind, hv_variant* args,
+                             uint32_t argc, hv_variant* result, hv_error* error);
 } hv_object_vtbl;
 
 struct hv_object {

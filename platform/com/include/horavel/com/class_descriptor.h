@@ -63,6 +63,8 @@ class ClassDescriptor {
     const std::vector<MemberInfo>& members() const { return members_; }
     // The member of that name, compared without regard to case; nullptr when there is none.
     const MemberInfo* Find(std::string_view name) const;
+    // The member's id: its place in interface order; -1 when there is none.
+    int32_t IdOf(std::string_view name) const;
 
     // Late binding: the member's result, or an Exception with the error.
     //   get:  a property's value; a method is called.
@@ -72,6 +74,9 @@ class ClassDescriptor {
     // arguments that do not convert 13 or 6.
     Variant Invoke(ObjectBase& self, std::string_view name, uint32_t kind,
                    std::span<Variant> args) const;
+    // The same, the member given by its id; an unknown id raises 438.
+    Variant InvokeMember(ObjectBase& self, int32_t id, uint32_t kind,
+                         std::span<Variant> args) const;
 
     // A new object of the class (throws Exception when the class has no constructor).
     ObjectRef CreateInstance() const;
@@ -84,6 +89,10 @@ class ClassDescriptor {
     // name, in any case -> member
     std::unordered_map<std::string, size_t, CaseInsensitiveHash, CaseInsensitiveEqual> index_;
     std::function<ObjectRef()> create_;
+
+  private:
+    Variant Dispatch(ObjectBase& self, const MemberInfo* member, uint32_t kind,
+                     std::span<Variant> args) const;
 };
 
 // ASCII lower case: member names and ProgIDs compare without regard to case.

@@ -2,6 +2,7 @@
 // ObjectRef: the caller's handle on an object reached through the binary interface, owning one
 // reference, with late binding by member name.
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -12,6 +13,12 @@
 namespace horavel::com {
 
 class Variant;
+
+// A member found once by name, to be reached without it: good for the object it was found on
+// (and the other objects of its class) as long as that object lives.
+struct MemberId {
+    int32_t value = -1;
+};
 
 class ObjectRef {
   public:
@@ -52,6 +59,13 @@ class ObjectRef {
     // One invocation as the binary interface defines it.
     Result<Variant> Invoke(std::string_view name, hv_invoke_kind kind,
                            std::span<Variant> args) const;
+
+    // Binding by id: a caller that calls a member often finds it once and skips the lookup of
+    // its name on every call. An unknown name is 438, as a call by that name would be.
+    Result<MemberId> Find(std::string_view name) const;
+    Result<Variant> Get(MemberId member) const;
+    Result<Variant> Call(MemberId member, std::span<Variant> args = {}) const;
+    Result<Variant> Invoke(MemberId member, hv_invoke_kind kind, std::span<Variant> args) const;
 
   private:
     explicit ObjectRef(hv_object* object) : object_(object) {}
