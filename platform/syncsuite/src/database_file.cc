@@ -176,10 +176,14 @@ void DatabaseFile::Loaded(DatabaseImage image, const FileIdentity& identity) {
 }
 
 Status DatabaseFile::Refresh() {
+    if (Status status = session_.CheckVariable(); !status) return status;
+    return LookAtFile();
+}
+
+Status DatabaseFile::LookAtFile() {
     // One look at the file per use: at the file loaded last while it is still linked and
     // unchanged, else at the path; the folder is looked at only when the file is missing, to
     // tell an ended HotSync from a deleted database.
-    if (Status status = session_.CheckVariable(); !status) return status;
     if (loaded_ && watch_) {
         const std::optional<FileIdentity> identity = watch_->LinkedIdentity();
         if (identity && *identity == identity_) return Status::Ok();
@@ -210,12 +214,22 @@ Status DatabaseFile::Refresh() {
 }
 
 Result<const DatabaseImage*> DatabaseFile::ForReading() {
+    return Readable(true);
+}
+
+Result<const DatabaseImage*> DatabaseFile::AsLastSeen() {
+    return Readable(!loaded_);
+}
+
+Result<const DatabaseImage*> DatabaseFile::Readable(bool lookAtFile) {
     if (Status status = session_.CheckVariable(); !status) return status.error();
     if ((mode_ & open_mode::kRead) == 0) {
         return SyncSuiteFailure(kErrorAccessDenied,
                                 "the database \"" + name_.text + "\" was not opened for reading");
     }
-    if (Status status = Refresh(); !status) return status.error();
+    if (lookAtFile) {
+        if (Status status = LookAtFile(); !status) return status.error();
+    }
     return &image_;
 }
 

@@ -31,6 +31,10 @@ class DatabaseFile {
 
     // The freshest image; kErrorAccessDenied without the read mode.
     Result<const DatabaseImage*> ForReading();
+    // The image this adapter saw last, without looking at the file again, for a scan under
+    // way; the HotSync and the mode are checked as ForReading checks them. The freshest image
+    // when none is kept.
+    Result<const DatabaseImage*> AsLastSeen();
     // The header's facts, whatever the mode.
     Result<DatabaseInfo> Info();
     // Applies `change` to a copy of the freshest image and puts the copy on disk, with the
@@ -52,6 +56,9 @@ class DatabaseFile {
 
     // The session still runs and the file still exists; read again when it changed.
     Status Refresh();
+    // Refresh without the look at the session.
+    Status LookAtFile();
+    Result<const DatabaseImage*> Readable(bool lookAtFile);
 
     HotSyncSession session_;
     DatabaseName name_;

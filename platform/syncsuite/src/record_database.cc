@@ -64,8 +64,15 @@ Result<Record> RecordDatabase::ReadByUniqueId(uint32_t uniqueId) {
     return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
 }
 
+Result<const detail::DatabaseImage*> RecordDatabase::ScanImage() {
+    // A scan looks at the file when it starts; from then on it walks the database as this
+    // adapter saw it last, so that another adapter's change cannot make it skip or repeat a
+    // record by moving the records after the cursor.
+    return cursor_ == 0 ? file_->ForReading() : file_->AsLastSeen();
+}
+
 Result<std::optional<Record>> RecordDatabase::ReadNext() {
-    auto image = file_->ForReading();
+    auto image = ScanImage();
     if (!image) return image.error();
     const auto& entries = image.value()->entries;
     if (!atEnd_ && cursor_ < entries.size()) {
@@ -77,7 +84,7 @@ Result<std::optional<Record>> RecordDatabase::ReadNext() {
 }
 
 Result<std::optional<Record>> RecordDatabase::ReadNextModified() {
-    auto image = file_->ForReading();
+    auto image = ScanImage();
     if (!image) return image.error();
     const auto& entries = image.value()->entries;
     while (!atEnd_ && cursor_ < entries.size()) {

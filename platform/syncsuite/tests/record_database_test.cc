@@ -200,6 +200,30 @@ TEST_F(RecordDatabaseTest, OtherReadsAndRemovalsKeepTheSequentialCursorOnItsReco
     EXPECT_EQ(ReadAll(database, false), (std::vector<std::string>{"b", "c"}));
 }
 
+TEST_F(RecordDatabaseTest, AScanGoesOnThroughTheRecordsAsItsAdapterSawThem) {
+    // Every record written is marked modified, so both kinds of scan read them all.
+    for (const bool modifiedOnly : {false, true}) {
+        SCOPED_TRACE(modifiedOnly ? "modified" : "all");
+        const std::string name = modifiedOnly ? "Modified" : "All";
+        RecordDatabase scanner = Create(name);
+        const uint32_t a = Add(scanner, "a");
+        Add(scanner, "b");
+        Add(scanner, "c");
+        auto first = modifiedOnly ? scanner.ReadNextModified() : scanner.ReadNext();
+        ASSERT_EQ(first.value()->data, BytesOf("a"));
+
+        // Another adapter removes the record the scan has passed and adds one.
+        RecordDatabase other = Open(name);
+        ASSERT_TRUE(other.Remove(a).ok());
+        Add(other, "d");
+        EXPECT_EQ(ReadAll(scanner, modifiedOnly), (std::vector<std::string>{"b", "c"}))
+            << "nothing skipped";
+        scanner.ResetIterator();
+        EXPECT_EQ(ReadAll(scanner, modifiedOnly), (std::vector<std::string>{"b", "c", "d"}))
+            << "a new scan sees the other adapter's changes";
+    }
+}
+
 TEST_F(RecordDatabaseTest, TheSchemaBlockRoundTripsThroughTheAppInfoBlock) {
     auto schema = codec::MakeSchema("*S:CustNo+S:Name+C:Balance+T:LastSale", true, "Customers-Hrvl",
                                     codec::Flavour::kHotSync);

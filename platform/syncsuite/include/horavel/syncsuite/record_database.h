@@ -11,7 +11,10 @@
 // Reading the last record does not set it: the end is reached by passing the last record.
 //
 // Every operation first checks that the HotSync is still running (kErrorNotInHotSync) and that
-// the database still exists (kErrorNotFound), and sees changes other adapters made. A change
+// the database still exists (kErrorNotFound), and sees changes other adapters made; but a scan
+// (sequential reads after the first) goes on through the records as this adapter saw them
+// last, so that it neither skips nor repeats a record when another adapter adds or removes
+// records meanwhile. This adapter's own changes are seen at once. A change
 // is on disk (file and folder synced) before it returns; a failed change leaves the database
 // as it was.
 
@@ -31,6 +34,7 @@ using codec::ByteView;
 
 namespace detail {
 class DatabaseFile;
+struct DatabaseImage;
 }
 
 inline constexpr int32_t kAllCategories = 255;
@@ -80,6 +84,10 @@ class RecordDatabase {
     Result<DatabaseInfo> Info();
 
   private:
+    // What a sequential read walks: the freshest image at the start of a scan, else the one
+    // this adapter saw last.
+    Result<const detail::DatabaseImage*> ScanImage();
+
     std::unique_ptr<detail::DatabaseFile> file_;
     size_t cursor_ = 0;  // index of the record the next sequential read looks at first
     bool atEnd_ = false;
