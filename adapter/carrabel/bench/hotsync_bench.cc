@@ -205,11 +205,19 @@ std::vector<std::string> ReadThroughSqlite() {
     std::vector<std::string> texts;
     texts.reserve(kRecords / kModifiedEvery);
     while (sqlite3_step(select) == SQLITE_ROW) {
+        // Each row's text is allocated once, at its full size.
+        std::string_view columns[kFields];
+        size_t size = (kFields - 1) * kSep.size();
+        for (int c = 0; c < kFields; ++c) {
+            columns[c] = {reinterpret_cast<const char*>(sqlite3_column_text(select, c)),
+                          static_cast<size_t>(sqlite3_column_bytes(select, c))};
+            size += columns[c].size();
+        }
         std::string text;
+        text.reserve(size);
         for (int c = 0; c < kFields; ++c) {
             if (c > 0) text += kSep;
-            text.append(reinterpret_cast<const char*>(sqlite3_column_text(select, c)),
-                        static_cast<size_t>(sqlite3_column_bytes(select, c)));
+            text += columns[c];
         }
         texts.push_back(std::move(text));
     }

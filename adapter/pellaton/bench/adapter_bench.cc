@@ -192,10 +192,18 @@ std::vector<std::string> ReadThroughSqlite() {
     texts.reserve(kRecords);
     Exec(db, "BEGIN");
     while (sqlite3_step(select) == SQLITE_ROW) {
+        // Each row's text is allocated once, at its full size.
+        const char* columns[6];
+        size_t size = 5 * kSep.size();
+        for (int c = 0; c < 6; ++c) {
+            columns[c] = reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+            size += static_cast<size_t>(sqlite3_column_bytes(select, c));
+        }
         std::string text;
+        text.reserve(size);
         for (int c = 0; c < 6; ++c) {
             if (c > 0) text += kSep;
-            text += reinterpret_cast<const char*>(sqlite3_column_text(select, c));
+            text += columns[c];
         }
         texts.push_back(std::move(text));
     }
@@ -234,8 +242,10 @@ void BM_SqliteRead(benchmark::State& state) {
 // Writes come before reads: each read walks what the last write left.
 BENCHMARK(BM_AdapterWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_AdapterRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A read changes nothing, so it is repeated for a second on each side: a few runs of 20 ms
+// would leave the ratio to the machine's other work.
+BENCHMARK(BM_AdapterRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SqliteRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
