@@ -72,12 +72,15 @@
 // 0 with no current record.
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "horavel/codec/record_codec.h"
 #include "horavel/codec/values.h"
 
 namespace horavel::store {
@@ -150,6 +153,31 @@ public:
     virtual bool DatabaseExists(const std::string& path) = 0;
     virtual bool DeleteRecord(Handle handle, int32_t mode) = 0;
     virtual bool ReadRecord(Handle handle, RecordStruct& record) = 0;
+    // The current record as delimited text in `form`, appended to `out`; false as ReadRecord.
+    // This one goes through the record structure; a store holding records in their stored
+    // form writes the text straight from it.
+    virtual bool ReadRecordText(Handle handle, const codec::TextForm& form, std::string& out) {
+        RecordStruct record;
+        if (!ReadRecord(handle, record)) return false;
+        // The field code of each alternative a field value holds, in FieldValue's order.
+        static constexpr int32_t kCodes[] = {0,
+                                             codec::kFieldInteger,
+                                             codec::kFieldLong,
+                                             codec::kFieldString,
+                                             codec::kFieldBoolean,
+                                             codec::kFieldDate,
+                                             codec::kFieldDouble,
+                                             codec::kFieldCurrency};
+        static_assert(std::size(kCodes) == std::variant_size_v<FieldValue>);
+        for (size_t i = 0; i < record.size(); ++i) {
+            if (i > 0) out += form.separator;
+            const int32_t code = kCodes[record[i].index()];
+            if (form.Shows(code)) {
+                (void)codec::AppendFieldText(record[i], code, codec::Flavour::kDesktop, out);
+            }
+        }
+        return true;
+    }
     virtual bool WriteRecord(Handle handle, const RecordStruct& record) = 0;
 
     virtual uint8_t RecordAttributes(Handle handle) = 0;

@@ -117,9 +117,13 @@ void StoreEngine::DecodeInto(Session& s, uint32_t slot, RecordStruct& record) {
     if (auto ok =
             codec::DecodeRecordInto(table.RecordBytes(slot), table.schema(), kFlavour, record);
         !ok)
-        Fail(&s, StoreFailure(kErrorDamagedDatabase,
-                              "damaged record " + std::to_string(table.UniqueId(slot)) + " in " +
-                                  s.db->paths().file + ": " + ok.error().description));
+        FailDamaged(s, slot, ok.error());
+}
+
+void StoreEngine::FailDamaged(Session& s, uint32_t slot, const codec::Error& error) {
+    Fail(&s, StoreFailure(kErrorDamagedDatabase,
+                          "damaged record " + std::to_string(s.db->table().UniqueId(slot)) +
+                              " in " + s.db->paths().file + ": " + error.description));
 }
 
 void StoreEngine::Moved(Session& s, size_t position) {
@@ -412,6 +416,19 @@ bool StoreEngine::ReadRecord(Handle handle, RecordStruct& record) {
         // texts keep their storage from the record before.
         DecodeInto(s, *slot, record);
     }
+    s.lastStatus = kStatusFound;
+    return true;
+}
+
+bool StoreEngine::ReadRecordText(Handle handle, const codec::TextForm& form, std::string& out) {
+    Session& s = Get(handle);
+    const auto slot = CurrentSlot(s);
+    if (!slot) return Refuse(s, kErrorNoCurrentRecord);
+    const RecordTable& table = s.db->table();
+    if (auto ok = codec::AppendRecordText(table.RecordBytes(*slot), table.schema(), kFlavour,
+                                          form, out);
+        !ok)
+        FailDamaged(s, *slot, ok.error());
     s.lastStatus = kStatusFound;
     return true;
 }

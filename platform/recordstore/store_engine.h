@@ -44,6 +44,7 @@ class StoreEngine final : public RecordStore {
     bool DatabaseExists(const std::string& path) override;
     bool DeleteRecord(Handle handle, int32_t mode) override;
     bool ReadRecord(Handle handle, RecordStruct& record) override;
+    bool ReadRecordText(Handle handle, const codec::TextForm& form, std::string& out) override;
     bool WriteRecord(Handle handle, const RecordStruct& record) override;
 
     uint8_t RecordAttributes(Handle handle) override;
@@ -69,6 +70,7 @@ class StoreEngine final : public RecordStore {
     std::optional<uint32_t> CurrentSlot(Session& s) const;
     const RecordStruct& Decoded(Session& s, uint32_t slot);
     void DecodeInto(Session& s, uint32_t slot, RecordStruct& record);
+    [[noreturn]] void FailDamaged(Session& s, uint32_t slot, const codec::Error& error);
     void Moved(Session& s, size_t position);
     bool Refuse(Session& s, int32_t number);
     [[noreturn]] void Fail(Session* s, const codec::Error& error);

@@ -78,15 +78,63 @@ Result<std::string> ReadString(ByteView bytes, size_t& pos) {
     return text;
 }
 
+namespace {
+
+struct TextExtent {
+    size_t length;  // bytes before the terminating NUL, or all of them when there is none
+    bool ascii;     // no byte before it has its high bit set
+};
+
+// The first byte of `word` as it lay in memory is its lowest.
+uint64_t LittleEndian(uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+    return word;
+}
+
+// One pass, eight bytes at a time, finds both: every record's texts are read with it.
+TextExtent MeasureText(const uint8_t* text, size_t size) {
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    size_t n = 0;
+    uint64_t seen = 0;
+    for (; n + 8 <= size; n += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + n, 8);
+        word = LittleEndian(word);
+        // The lowest marked byte is the first NUL (a mark above a NUL may be false).
+        const uint64_t nuls = (word - kLowBits) & ~word & kHighBits;
+        if (nuls != 0) {
+            const int before = std::countr_zero(nuls) / 8;
+            if (before > 0) seen |= word & (~uint64_t{0} >> (64 - 8 * before));
+            return {n + static_cast<size_t>(before), (seen & kHighBits) == 0};
+        }
+        seen |= word;
+    }
+    for (; n < size && text[n] != 0; ++n) seen |= text[n];
+    return {n, (seen & kHighBits) == 0};
+}
+
+}  // namespace
+
 Status ReadStringInto(ByteView bytes, size_t& pos, std::string& out) {
+    out.clear();
+    return AppendString(bytes, pos, out);
+}
+
+Status AppendString(ByteView bytes, size_t& pos, std::string& out) {
     if (pos >= bytes.size()) return errors::SubscriptOutOfRange();
-    const auto* begin = bytes.data() + pos;
-    const auto* end = static_cast<const uint8_t*>(std::memchr(begin, 0, bytes.size() - pos));
-    if (end == nullptr) return errors::SubscriptOutOfRange();  // no terminator before the end
-    const std::string_view ansi(reinterpret_cast<const char*>(begin),
-                                static_cast<size_t>(end - begin));
-    pos += ansi.size() + 1;
-    AnsiToUtf8Into(ansi, out);
+    const uint8_t* begin = bytes.data() + pos;
+    const TextExtent extent = MeasureText(begin, bytes.size() - pos);
+    if (pos + extent.length == bytes.size()) {
+        return errors::SubscriptOutOfRange();  // no terminator before the end
+    }
+    const std::string_view ansi(reinterpret_cast<const char*>(begin), extent.length);
+    pos += extent.length + 1;
+    if (extent.ascii) {
+        out.append(ansi);  // the same bytes in both encodings
+    } else {
+        AppendAnsiAsUtf8(ansi, out);
+    }
     return Status::Ok();
 }
 

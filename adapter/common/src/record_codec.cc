@@ -117,7 +117,10 @@ Result<int32_t> GetFieldType(const SchemaBlock* schema, int32_t n) {
     return schema->fields[n].type;
 }
 
-Status CheckConvertible(int32_t code, Flavour flavour) {
+namespace {
+
+// The test alone, for the per-record paths; CheckConvertible says why not.
+bool IsConvertible(int32_t code, Flavour flavour) {
     switch (code) {
         case kFieldInteger:
         case kFieldLong:
@@ -125,10 +128,20 @@ Status CheckConvertible(int32_t code, Flavour flavour) {
         case kFieldDate:
         case kFieldDouble:
         case kFieldCurrency:
-            return Status::Ok();
+            return true;
         case kFieldBoolean:
-            return flavour == Flavour::kHotSync ? Status::Ok()
-                                                : Status(errors::UnsupportedFieldType());
+            return flavour == Flavour::kHotSync;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+Status CheckConvertible(int32_t code, Flavour flavour) {
+    if (IsConvertible(code, flavour)) return Status::Ok();
+    switch (code) {
+        case kFieldBoolean:
         case kFieldByte:
         case kFieldFloat:
             return errors::UnsupportedFieldType();
@@ -168,7 +181,7 @@ Status DecodeRecordInto(ByteView record, const SchemaBlock& schema, Flavour flav
     size_t pos = 0;
     for (size_t i = 0; i < schema.fields.size(); ++i) {
         const int32_t code = schema.fields[i].type;
-        if (auto ok = CheckConvertible(code, flavour); !ok) return ok.error();
+        if (!IsConvertible(code, flavour)) return CheckConvertible(code, flavour);
         if (auto ok = DecodeFieldInto(record, pos, code, values[i]); !ok) return ok.error();
     }
     return Status::Ok();
@@ -278,24 +291,31 @@ Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& sche
 }
 
 Status AppendRecordText(ByteView record, const SchemaBlock& schema, Flavour flavour,
-                        std::string_view separator, std::vector<FieldValue>& fields,
-                        std::string& out) {
-    // Decoding checks that every field converts in the flavour.
-    if (auto ok = DecodeRecordInto(record, schema, flavour, fields); !ok) return ok;
-    for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) out += separator;
-        if (auto ok = AppendCheckedFieldText(fields[i], schema.fields[i].type, out); !ok) return ok;
+                        const TextForm& form, std::string& out) {
+    FieldValue value;
+    size_t pos = 0;
+    for (size_t i = 0; i < schema.fields.size(); ++i) {
+        const int32_t code = schema.fields[i].type;
+        if (!IsConvertible(code, flavour)) return CheckConvertible(code, flavour);
+        if (i > 0) out += form.separator;
+        if (code == kFieldString && form.Shows(code)) {
+            // Straight from the record into the text, with nothing in between.
+            if (auto ok = AppendString(record, pos, out); !ok) return ok;
+            continue;
+        }
+        if (auto ok = DecodeFieldInto(record, pos, code, value); !ok) return ok;
+        if (form.Shows(code)) {
+            if (auto ok = AppendCheckedFieldText(value, code, out); !ok) return ok;
+        }
     }
     return Status::Ok();
 }
 
 Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema, Flavour flavour,
                                      uint8_t delimiter) {
-    std::vector<FieldValue> fields;
+    const std::string separator = CharFromAnsiCode(delimiter);
     std::string text;
-    if (auto ok =
-            AppendRecordText(record, schema, flavour, CharFromAnsiCode(delimiter), fields, text);
-        !ok)
+    if (auto ok = AppendRecordText(record, schema, flavour, {separator}, text); !ok)
         return ok.error();
     return text;
 }

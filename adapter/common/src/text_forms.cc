@@ -230,24 +230,25 @@ std::string FormatDouble(double value) {
 }
 
 void AppendCurrency(Currency value, std::string& out) {
+    // Written whole into a buffer first: one append per amount, as every record has some.
+    char text[32];
+    char* end = text;
     const bool negative = value.ticks < 0;
     const uint64_t magnitude =
         negative ? 0 - static_cast<uint64_t>(value.ticks) : static_cast<uint64_t>(value.ticks);
-    if (negative) out += '-';
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits,
-                                     magnitude / static_cast<uint64_t>(Currency::kScale))
-                           .ptr);
+    if (negative) *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, magnitude / static_cast<uint64_t>(Currency::kScale))
+              .ptr;
     uint64_t fraction = magnitude % static_cast<uint64_t>(Currency::kScale);
     if (fraction != 0) {
         int places = 4;
         while (fraction % 10 == 0) fraction /= 10, --places;
-        char* end = digits + places;
-        for (char* p = end; p != digits; fraction /= 10)
+        *end++ = '.';
+        for (char* p = end + places; p != end; fraction /= 10)
             *--p = static_cast<char>('0' + fraction % 10);
-        out += '.';
-        out.append(digits, end);
+        end += places;
     }
+    out.append(text, end);
 }
 
 std::string FormatCurrency(Currency value) {

@@ -117,12 +117,16 @@ std::string AnsiToUtf8(std::string_view ansi) {
 }
 
 void AnsiToUtf8Into(std::string_view ansi, std::string& out) {
+    out.clear();
+    AppendAnsiAsUtf8(ansi, out);
+}
+
+void AppendAnsiAsUtf8(std::string_view ansi, std::string& out) {
     if (IsAscii(ansi)) {
-        out.assign(ansi);
+        out.append(ansi);
         return;
     }
-    out.clear();
-    out.reserve(ansi.size());
+    out.reserve(out.size() + ansi.size());
     for (char c : ansi) AppendUtf8(out, CodePointOf(static_cast<uint8_t>(c)));
 }
 

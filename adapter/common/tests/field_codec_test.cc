@@ -100,6 +100,33 @@ TEST(FieldCodec, StringsEndWithAZeroByteInTheCodePage) {
     }
 }
 
+// Texts are measured eight bytes at a time: a NUL or a byte of the code page's upper half at
+// every place of a word, with upper-half bytes after the terminator that must not count.
+TEST(FieldCodec, ATextEndsAtItsFirstZeroByteWhereverItFalls) {
+    for (size_t length = 0; length <= 20; ++length) {
+        for (size_t upper = 0; upper <= length; ++upper) {  // `length`: no upper-half byte
+            Bytes bytes(length, 'a');
+            if (upper < length) bytes[upper] = 0xE9;
+            bytes.push_back(0x00);
+            for (const uint8_t after : {0xE9, 0x00, 0x41, 0x80}) bytes.push_back(after);
+            std::string expected(length, 'a');
+            if (upper < length) expected.replace(upper, 1, "\xC3\xA9");
+
+            size_t pos = 0;
+            auto text = ReadString(bytes, pos);
+            ASSERT_TRUE(text.ok()) << length << " " << upper;
+            EXPECT_EQ(text.value(), expected) << length << " " << upper;
+            EXPECT_EQ(pos, length + 1);
+
+            // Without its terminator the text is cut short, and nothing is read.
+            const Bytes unterminated(bytes.begin(), bytes.begin() + static_cast<long>(length));
+            pos = 0;
+            EXPECT_EQ(ErrorNumber(ReadString(unterminated, pos)), kSubscriptOutOfRange);
+            EXPECT_EQ(pos, 0u);
+        }
+    }
+}
+
 TEST(FieldCodec, BooleansAreOneByte) {
     Bytes bytes(2, 0x55);
     size_t pos = 0;

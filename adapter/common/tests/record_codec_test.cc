@@ -21,11 +21,11 @@ SchemaBlock Schema(std::vector<SchemaField> fields) {
     return schema;
 }
 
-std::string Join(std::initializer_list<std::string> pieces) {
+std::string Join(const std::vector<std::string>& pieces) {
     std::string out;
-    for (const auto& piece : pieces) {
-        if (&piece != pieces.begin()) out += kSep;
-        out += piece;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) out += kSep;
+        out += pieces[i];
     }
     return out;
 }
@@ -72,27 +72,37 @@ TEST(RecordCodec, EveryTypeRoundTripsThroughTheText) {
               Join({"Y", "x"}));
 }
 
-TEST(RecordCodec, RecordAfterRecordThroughTheSameScratchGivesEachRecordsOwnText) {
-    // The long text first, so that a shorter one after it must not keep any of its bytes.
+TEST(RecordCodec, RecordTextIsAppendedInTheFormAsked) {
     const SchemaBlock schema = Schema({{"S", 5}, {"C", 9}, {"T", 7}, {"S2", 5}});
-    const std::string texts[] = {
-        Join({"a text longer than any short string buffer", "12.25", "6/15/2009", "x"}),
-        Join({"b", "0", "1/2/2003 4:05:06 AM", ""}),
-        Join({"", "-0.0001", "12/31/2039", "Caf\xC3\xA9"}),
+    const TextForm all{kSep};
+    const TextForm noNumbers{kSep, TextForm::Bit(kFieldCurrency) | TextForm::Bit(kFieldDate)};
+    const TextForm noStrings{kSep, TextForm::Bit(kFieldString)};
+    struct Case {
+        std::vector<std::string> fields;
+        const TextForm& form;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {{"a text longer than any short string buffer", "12.25", "6/15/2009", "x"}, all, {}},
+        {{"b", "0", "1/2/2003 4:05:06 AM", ""}, all, {}},
+        {{"", "-0.0001", "12/31/2039", "Caf\xC3\xA9"}, all, {}},
+        {{"b", "12.25", "6/15/2009", "Caf\xC3\xA9"}, noNumbers, {"b", "", "", "Caf\xC3\xA9"}},
+        {{"b", "12.25", "6/15/2009", "Caf\xC3\xA9"}, noStrings, {"", "12.25", "6/15/2009", ""}},
     };
-    std::vector<FieldValue> scratch;
-    for (const std::string& text : texts) {
-        auto bytes = PvxToRecordBytes(text, schema, Flavour::kDesktop, 138);
-        ASSERT_TRUE(bytes.ok()) << text;
+    for (const Case& c : cases) {
+        auto bytes = PvxToRecordBytes(Join(c.fields), schema, Flavour::kDesktop, 138);
+        ASSERT_TRUE(bytes.ok()) << Join(c.fields);
         std::string out = "kept:";
-        ASSERT_TRUE(
-            AppendRecordText(bytes.value(), schema, Flavour::kDesktop, kSep, scratch, out).ok());
-        EXPECT_EQ(out, "kept:" + text);
+        ASSERT_TRUE(AppendRecordText(bytes.value(), schema, Flavour::kDesktop, c.form, out).ok());
+        EXPECT_EQ(out, "kept:" + Join(c.shown.empty() ? c.fields : c.shown));
     }
-    std::string out;
-    EXPECT_EQ(
-        AppendRecordText(Hex({0x41}), schema, Flavour::kDesktop, kSep, scratch, out).error().number,
-        ErrorNumber(RecordBytesToPvx(Hex({0x41}), schema, Flavour::kDesktop, 138)));
+    // A field left empty is still read: a record cut short fails whatever the form shows.
+    auto bytes = PvxToRecordBytes(Join(cases[0].fields), schema, Flavour::kDesktop, 138);
+    const Bytes cut(bytes.value().begin(), bytes.value().end() - 3);
+    for (const TextForm* form : {&all, &noNumbers, &noStrings}) {
+        std::string out;
+        EXPECT_EQ(AppendRecordText(cut, schema, Flavour::kDesktop, *form, out).error().number,
+                  ErrorNumber(RecordBytesToPvx(cut, schema, Flavour::kDesktop, 138)));
+    }
 }
 
 TEST(RecordCodec, FewerPiecesThanFieldsFailAndSurplusPiecesAreIgnored) {

@@ -60,7 +60,7 @@ std::string RecordAdapter::ToText(const codec::Bytes& record) {
     std::string text;
     text.reserve(lastTextSize_);
     Check(codec::AppendRecordText(record, *schema_, flavour_,
-                                  codec::CharFromAnsiCode(gbytPvxDelimiter), fields_, text));
+                                  {codec::CharFromAnsiCode(gbytPvxDelimiter)}, text));
     lastTextSize_ = text.size();
     return text;
 }

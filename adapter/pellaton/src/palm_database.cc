@@ -165,24 +165,17 @@ void clsPalmDatabase::Opened() {
 }
 
 std::string clsPalmDatabase::CurrentRecordText() {
-    // The buffer is kept between records, so its strings' storage is reused.
-    store_.ReadRecord(handle_, record_);
     if (separatorCode_ != gbytPvxDelimiter || separator_.empty()) {
         separator_ = codec::CharFromAnsiCode(gbytPvxDelimiter);
         separatorCode_ = gbytPvxDelimiter;
     }
+    // Integer, Long and Double fields read as empty pieces.
+    const codec::TextForm form{separator_, codec::TextForm::Bit(codec::kFieldInteger) |
+                                               codec::TextForm::Bit(codec::kFieldLong) |
+                                               codec::TextForm::Bit(codec::kFieldDouble)};
     std::string text;
     text.reserve(lastTextSize_);
-    for (size_t i = 0; i < fieldTypes_.size() && i < record_.size(); ++i) {
-        if (i > 0) text += separator_;
-        if (fieldTypes_[i] == 0) continue;  // Long and Double fields read as empty pieces
-        if (const auto* string = std::get_if<std::string>(&record_[i])) {
-            text += *string;
-        } else {
-            Check(
-                codec::AppendFieldText(record_[i], fieldTypes_[i], codec::Flavour::kDesktop, text));
-        }
-    }
+    store_.ReadRecordText(handle_, form, text);
     lastTextSize_ = text.size();
     return text;
 }

@@ -55,7 +55,6 @@ class clsPalmDatabase final : public com::Dispatch<clsPalmDatabase>, public Adap
     std::string creator_;
     std::string type_;
     std::vector<int32_t> fieldTypes_;  // per field: 5, 9, 7, or 0 for types carried as ""
-    store::RecordStruct record_;       // the record last read
     // Room reserved for a record's text: the length of the last one.
     size_t lastTextSize_ = 0;
     // The character of code separatorCode_ that joins a record's pieces.

@@ -155,7 +155,7 @@ Variant& Variant::operator=(Variant&& other) noexcept {
     return *this;
 }
 
-void Variant::Clear() noexcept {
+void Variant::Release() noexcept {
     switch (value_.vt) {
         case HV_VT_STRING:
             std::free(value_.u.text.data);
@@ -169,7 +169,6 @@ void Variant::Clear() noexcept {
         default:
             break;
     }
-    value_.vt = HV_VT_EMPTY;
 }
 
 hv_variant Variant::Detach() noexcept {

@@ -58,6 +58,38 @@ TEST_F(RecordStoreTest, WholeRecordsKeepEveryTypeOfField) {
     store_.Close(again);
 }
 
+// The text the desktop database class reads comes straight from the stored bytes; it must be
+// the text of the record structure, field by field, in every form.
+TEST_F(RecordStoreTest, RecordTextIsTheTextOfTheRecordInEveryForm) {
+    const Handle h = store_.CreateDatabase(PathOf("Entries"), PackCode("DATA"), PackCode("Hrvl"));
+    ASSERT_TRUE(store_.CreateTable(
+        h, "Entries", "Text String, When Date, Hours Currency, N Long, X Double,"));
+    Add(h, {std::string("Zo\xC3\xAB \xE2\x82\xAC"), DateTime::FromCivil(2024, 1, 31, 13, 5, 7),
+            Currency{-123456}, int32_t{-7}, 2.5});
+    Add(h, {std::string(), DateTime::FromCivil(1904, 1, 1, 0, 0, 0), Currency{0}, int32_t{0}, 0.0});
+    const std::string separator = "\xC5\xA0";
+    const codec::TextForm forms[] = {
+        {separator},
+        {separator, codec::TextForm::Bit(codec::kFieldLong) |
+                        codec::TextForm::Bit(codec::kFieldDouble)},
+        {"|", codec::TextForm::Bit(codec::kFieldString) | codec::TextForm::Bit(codec::kFieldDate)},
+    };
+    int records = 0;
+    for (store_.MoveFirst(h); !store_.AtEnd(h); store_.MoveNext(h), ++records) {
+        for (const codec::TextForm& form : forms) {
+            std::string fromBytes = "kept:", fromStructure = "kept:";
+            ASSERT_TRUE(store_.ReadRecordText(h, form, fromBytes));
+            ASSERT_TRUE(store_.RecordStore::ReadRecordText(h, form, fromStructure));
+            EXPECT_EQ(fromBytes, fromStructure);
+        }
+    }
+    EXPECT_EQ(records, 2);
+    std::string none;
+    EXPECT_FALSE(store_.ReadRecordText(h, forms[0], none));
+    EXPECT_EQ(none, "");
+    store_.Close(h);
+}
+
 // A walk reads every record into one structure; whatever it held before is replaced.
 TEST_F(RecordStoreTest, ReadRecordReplacesWhateverTheStructureHeld) {
     MakeDatabase("People", kPeople,

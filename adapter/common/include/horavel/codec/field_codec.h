@@ -41,6 +41,8 @@ Result<double> ReadDouble(ByteView bytes, size_t& pos);
 Result<DateTime> ReadDate(ByteView bytes, size_t& pos);
 Result<std::string> ReadString(ByteView bytes, size_t& pos);           // UTF-8 out
 Status ReadStringInto(ByteView bytes, size_t& pos, std::string& out);  // reusing out's storage
+// The text appended to `out` as UTF-8; when it fails nothing is appended and `pos` stays.
+Status AppendString(ByteView bytes, size_t& pos, std::string& out);
 Result<bool> ReadBoolean(ByteView bytes, size_t& pos);
 
 // Writers fail with subscript out of range (9) when the array is too short, WriteDate with

@@ -51,11 +51,20 @@ Result<Bytes> PvxToRecordBytes(std::string_view strData, const SchemaBlock& sche
                                uint8_t delimiter);
 Result<std::string> RecordBytesToPvx(ByteView record, const SchemaBlock& schema, Flavour flavour,
                                      uint8_t delimiter);
-// The same text appended to `out`, for a caller that reads record after record: `fields` is
-// scratch whose texts keep their storage from one record to the next. On failure `out` may
+
+// How a record reads as delimited text: the separator between its fields, and the field codes
+// whose pieces stay empty whatever the field holds (one bit per code).
+struct TextForm {
+    std::string_view separator;
+    uint32_t emptyCodes = 0;
+
+    static constexpr uint32_t Bit(int32_t code) { return code >= 0 && code < 32 ? 1u << code : 0; }
+    bool Shows(int32_t code) const { return (emptyCodes & Bit(code)) == 0; }
+};
+// The record's text appended to `out`, in one pass over its bytes, for a caller that reads
+// record after record. Every field is read and checked, shown or not. On failure `out` may
 // hold part of the record.
 Status AppendRecordText(ByteView record, const SchemaBlock& schema, Flavour flavour,
-                        std::string_view separator, std::vector<FieldValue>& fields,
-                        std::string& out);
+                        const TextForm& form, std::string& out);
 
 }  // namespace horavel::codec

@@ -12,6 +12,8 @@ std::string Utf8ToAnsi(std::string_view utf8);
 std::string AnsiToUtf8(std::string_view ansi);
 // The same into `out`, reusing its storage.
 void AnsiToUtf8Into(std::string_view ansi, std::string& out);
+// The same appended to `out`.
+void AppendAnsiAsUtf8(std::string_view ansi, std::string& out);
 
 // The character whose Windows-1252 code is `code`, as UTF-8 (138 gives U+0160).
 std::string CharFromAnsiCode(uint8_t code);

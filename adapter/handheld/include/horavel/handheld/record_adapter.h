@@ -65,9 +65,7 @@ class RecordAdapter : public AdapterState {
     codec::Flavour flavour_;
     bool usesSchema_ = true;
     int16_t plainFields_ = 0;
-    // Scratch of ToText, kept so that record after record reuses the texts' storage.
-    std::vector<codec::FieldValue> fields_;
-    size_t lastTextSize_ = 0;
+    size_t lastTextSize_ = 0;  // a text is reserved at the size of the one before
 
     // Keeps the database just opened or created, with its schema.
     void Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema);

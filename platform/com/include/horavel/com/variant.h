@@ -84,7 +84,14 @@ class Variant {
     Variant& operator=(Variant&& other) noexcept;
     ~Variant() { Clear(); }
 
-    void Clear() noexcept;
+    void Clear() noexcept {
+        // Values are made and dropped on every call: only those that own something go out of
+        // line.
+        if (value_.vt == HV_VT_STRING || value_.vt == HV_VT_BYTES || value_.vt == HV_VT_OBJECT) {
+            Release();
+        }
+        value_.vt = HV_VT_EMPTY;
+    }
     VarType type() const { return static_cast<VarType>(value_.vt); }
     bool IsEmpty() const { return value_.vt == HV_VT_EMPTY; }
     bool IsMissing() const { return value_.vt == HV_VT_MISSING; }
@@ -111,6 +118,9 @@ class Variant {
     friend bool operator==(const Variant& a, const Variant& b);
 
   private:
+    // Frees what the value owns.
+    void Release() noexcept;
+
     hv_variant value_;
 };
 
