@@ -16,7 +16,6 @@ namespace {
 
 // The mode every open and create of this class uses: read and write.
 constexpr int32_t kOpenMode = 192;
-constexpr const char* kRecordAdapterProgId = "PDDirect.PDRecordAdapter";
 
 // A record read without a schema: `count` 0-terminated strings joined with the separator. A
 // record that does not hold that many is subscript out of range.
