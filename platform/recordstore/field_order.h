@@ -7,6 +7,7 @@
 // record) reads as absent and sorts before every value.
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -34,11 +35,38 @@ class FieldLayout {
     int32_t type(int32_t field) const { return types_[field]; }
     FieldBytes Read(ByteView record, int32_t field) const;
     // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
-    bool Equals(ByteView record, int32_t field, ByteView key) const;
+    // Finds test record after record with it: text at a fixed offset is compared in place.
+    bool Equals(ByteView record, int32_t field, ByteView key) const {
+        if (types_[field] == codec::kFieldString && fixedOffset_[field] >= 0) {
+            // The text's terminator right after the key's bytes: no need to look for it.
+            const auto at = static_cast<size_t>(fixedOffset_[field]);
+            return record.size() > at + key.size() && record[at + key.size()] == 0 &&
+                   SameBytes(record.data() + at, key.data(), key.size());
+        }
+        return ReadEquals(record, field, key);
+    }
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
 
   private:
+    bool ReadEquals(ByteView record, int32_t field, ByteView key) const;
+    // memcmp(a, b, n) == 0, with the first and last eight bytes compared first and without
+    // a call: most records a find tests differ there.
+    static bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+        auto word = [](const uint8_t* p) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n < 8) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+        if (word(a) != word(b) || word(a + n - 8) != word(b + n - 8)) return false;
+        return n <= 16 || std::memcmp(a + 8, b + 8, n - 16) == 0;
+    }
+
     std::vector<int32_t> types_;
     std::vector<int32_t> fixedOffset_;  // offset of each field while no string precedes it
 };

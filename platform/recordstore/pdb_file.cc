@@ -1,6 +1,7 @@
 #include "pdb_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 
 #include "big_endian.h"
@@ -20,6 +21,27 @@ size_t EntrySize(const PdbHeader& h) {
 uint32_t EntryDataOffset(const uint8_t* file, const PdbHeader& h, size_t i) {
     const uint8_t* e = file + kHeaderSize + i * EntrySize(h);
     return Get32(e + (h.IsResourceDatabase() ? kResourceEntryDataOffset : kRecordEntryDataOffset));
+}
+
+// Whether every record's data starts at or after the previous one's (the first at or after
+// `previous`) and within the file. One pass, without a branch a record: a record list is as
+// long as the database; the caller looks for the record at fault only when there is one. It
+// notes meanwhile whether each unique id is above the one before it.
+bool RecordListInPlace(const uint8_t* file, size_t count, uint64_t previous, size_t fileSize,
+                       bool& idsRise) {
+    bool inPlace = true;
+    uint32_t previousId = 0;
+    const uint8_t* e = file + kHeaderSize;
+    for (size_t i = 0; i < count; ++i, e += kRecordEntrySize) {
+        const uint64_t entry = Get64(e);  // data offset, attributes, unique id
+        const uint64_t start = entry >> 32;
+        const auto id = static_cast<uint32_t>(entry & kMaxUniqueId);
+        inPlace &= (start >= previous) & (start <= fileSize);
+        idsRise &= id > previousId;
+        previous = start;
+        previousId = id;
+    }
+    return inPlace;
 }
 
 codec::Error Misplaced(bool beforePrevious) {
@@ -67,14 +89,20 @@ codec::Result<PdbContents> ParsePdb(ByteView file) {
         if (start < previous || start > file.size()) return Misplaced(start < previous);
         previous = start;
     }
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t start = EntryDataOffset(p, h, i);
-        if (start < previous || start > file.size()) return Misplaced(start < previous);
-        previous = start;
+    const bool records = !h.IsResourceDatabase();
+    bool idsRise = records;
+    if (!records || !RecordListInPlace(p, count, previous, file.size(), idsRise)) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t start = EntryDataOffset(p, h, i);
+            if (start < previous || start > file.size()) return Misplaced(start < previous);
+            previous = start;
+        }
+        assert(!records);
     }
 
     contents.file_ = file;
     contents.count_ = count;
+    contents.idsRise_ = idsRise;
     const uint64_t firstData = count > 0 ? EntryDataOffset(p, h, 0) : file.size();
     if (appInfoAt != 0)
         contents.appInfo =
