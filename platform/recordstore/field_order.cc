@@ -87,7 +87,7 @@ FieldLayout::FieldLayout(const codec::SchemaBlock& schema) {
     }
 }
 
-FieldBytes FieldLayout::Read(ByteView record, int32_t field) const {
+FieldBytes FieldLayout::ReadWalking(ByteView record, int32_t field) const {
     size_t pos = 0;
     int32_t from = 0;
     // Skip straight to the last field whose offset is fixed.

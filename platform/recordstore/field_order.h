@@ -6,6 +6,7 @@
 // Numbers and dates compare by value. A field the record's bytes cannot hold (a damaged
 // record) reads as absent and sorts before every value.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -33,7 +34,11 @@ class FieldLayout {
 
     int32_t count() const { return static_cast<int32_t>(types_.size()); }
     int32_t type(int32_t field) const { return types_[field]; }
-    FieldBytes Read(ByteView record, int32_t field) const;
+    [[gnu::always_inline]] FieldBytes Read(ByteView record, int32_t field) const {
+        if (types_[field] == codec::kFieldString && fixedOffset_[field] >= 0)
+            return ReadText(record, static_cast<size_t>(fixedOffset_[field]));
+        return ReadWalking(record, field);
+    }
     // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
     // Finds test record after record with it: text at a fixed offset is compared in place.
     bool Equals(ByteView record, int32_t field, ByteView key) const {
@@ -49,7 +54,31 @@ class FieldLayout {
     bool Fits(ByteView record) const;
 
   private:
+    FieldBytes ReadWalking(ByteView record, int32_t field) const;
     bool ReadEquals(ByteView record, int32_t field, ByteView key) const;
+    // The text at `at`, up to its terminator. Texts are short and read often (every key of
+    // a database when its key index is built): the terminator is looked for eight bytes at a
+    // time, without a call.
+    [[gnu::always_inline]] static FieldBytes ReadText(ByteView record, size_t at) {
+        if (at > record.size()) return {};
+        const uint8_t* text = record.data() + at;
+        const size_t room = record.size() - at;
+        size_t n = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+            for (; n + 8 <= room; n += 8) {
+                uint64_t word;
+                std::memcpy(&word, text + n, sizeof word);
+                // The lowest high bit set here marks the first zero byte.
+                const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+                if (zeros != 0)
+                    return {true, ByteView(text, n + static_cast<size_t>(std::countr_zero(zeros)) / 8)};
+            }
+        }
+        for (; n < room; ++n)
+            if (text[n] == 0) return {true, ByteView(text, n)};
+        return {};
+    }
     // memcmp(a, b, n) == 0, with the first and last eight bytes compared first and without
     // a call: most records a find tests differ there.
     static bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {

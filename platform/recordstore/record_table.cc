@@ -340,13 +340,12 @@ size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
 
 void RecordTable::BuildKeyIndex() {
     keyIndex_.emplace(Count(), slots_.size());
-    keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()),
-                         [&](uint32_t slot) -> std::optional<ByteView> {
-                             if (slots_[slot].dead) return std::nullopt;
-                             const FieldBytes key = Field(slot, kKeyField);
-                             if (!key.present) return std::nullopt;
-                             return key.bytes;
-                         });
+    keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()), [&](uint32_t slot, ByteView& key) {
+        if (slots_[slot].dead) return false;
+        const FieldBytes field = Field(slot, kKeyField);
+        key = field.bytes;
+        return field.present;
+    });
 }
 
 void RecordTable::IndexKey(uint32_t slot, bool add) {

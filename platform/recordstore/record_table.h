@@ -92,7 +92,7 @@ class RecordTable {
     void BuildKeyIndex();
     void IndexKey(uint32_t slot, bool add);
     void RemoveFromOrders(uint32_t slot, bool fileOrderToo);
-    FieldBytes Field(uint32_t slot, int32_t field) const {
+    [[gnu::always_inline]] FieldBytes Field(uint32_t slot, int32_t field) const {
         return layout_.Read(RecordBytes(slot), field);
     }
 
