@@ -41,7 +41,7 @@ class FieldLayout {
     }
     // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
     // Finds test record after record with it: text at a fixed offset is compared in place.
-    bool Equals(ByteView record, int32_t field, ByteView key) const {
+    [[gnu::always_inline]] bool Equals(ByteView record, int32_t field, ByteView key) const {
         if (types_[field] == codec::kFieldString && fixedOffset_[field] >= 0) {
             // The text's terminator right after the key's bytes: no need to look for it.
             const auto at = static_cast<size_t>(fixedOffset_[field]);

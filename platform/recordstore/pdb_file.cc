@@ -29,19 +29,23 @@ uint32_t EntryDataOffset(const uint8_t* file, const PdbHeader& h, size_t i) {
 // notes meanwhile whether each unique id is above the one before it.
 bool RecordListInPlace(const uint8_t* file, size_t count, uint64_t previous, size_t fileSize,
                        bool& idsRise) {
-    bool inPlace = true;
-    uint32_t previousId = 0;
+    // Each difference below is of numbers far below 2^63: it sets the top bit of the word
+    // exactly when it goes below zero, that is when the order it stands for is broken.
+    uint64_t misplaced = 0, idsFall = 0;
+    uint64_t previousId = 0;
     const uint8_t* e = file + kHeaderSize;
     for (size_t i = 0; i < count; ++i, e += kRecordEntrySize) {
         const uint64_t entry = Get64(e);  // data offset, attributes, unique id
         const uint64_t start = entry >> 32;
-        const auto id = static_cast<uint32_t>(entry & kMaxUniqueId);
-        inPlace &= (start >= previous) & (start <= fileSize);
-        idsRise &= id > previousId;
+        const uint64_t id = entry & kMaxUniqueId;
+        misplaced |= (start - previous) | (fileSize - start);
+        idsFall |= id - previousId - 1;
         previous = start;
         previousId = id;
     }
-    return inPlace;
+    constexpr uint64_t kTop = uint64_t{1} << 63;
+    idsRise = (idsFall & kTop) == 0;
+    return (misplaced & kTop) == 0;
 }
 
 codec::Error Misplaced(bool beforePrevious) {

@@ -374,6 +374,11 @@ void RecordTable::RemoveFromOrders(uint32_t slot, bool fileOrderToo) {
     for (auto& order : sorted_) order->sequence.Erase(Locate(*order, slot));
 }
 
+size_t RecordTable::ScanForEqual(int32_t field, ByteView key) const {
+    return current_->sequence.FindIf(
+        [&](uint32_t slot) { return layout_.Equals(RecordBytes(slot), field, key); });
+}
+
 FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     const size_t count = Count();
     const int32_t type = layout_.type(field);
@@ -427,7 +432,7 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
         ++unindexedFinds_[field];
         // A scan of its own for each kind of match, so that each tests records in a tight loop.
         const size_t at = prefix       ? current_->sequence.FindIf(startsWith)
-                          : matchable ? current_->sequence.FindIf(equals)
+                          : matchable ? ScanForEqual(field, keyBytes)
                                       : count;
         if (at < count) return {true, at};
     }

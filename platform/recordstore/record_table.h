@@ -89,6 +89,10 @@ class RecordTable {
     Order& OrderOf(const std::vector<int32_t>& fields);
     size_t Locate(const Order& order, uint32_t slot) const;
     void InsertIntoOrders(uint32_t slot, bool fileOrderToo);
+    // The first position in the current order whose record holds exactly `key` in `field`,
+    // or Count(). A first find scans every record up to it: the test is compiled into the
+    // loop over them.
+    [[gnu::flatten]] size_t ScanForEqual(int32_t field, ByteView key) const;
     void BuildKeyIndex();
     void IndexKey(uint32_t slot, bool add);
     void RemoveFromOrders(uint32_t slot, bool fileOrderToo);
