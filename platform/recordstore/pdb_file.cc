@@ -34,15 +34,17 @@ bool RecordListInPlace(const uint8_t* file, size_t count, uint64_t previous, siz
     uint64_t misplaced = 0, idsFall = 0;
     uint64_t previousId = 0;
     const uint8_t* e = file + kHeaderSize;
+#pragma GCC unroll 4
     for (size_t i = 0; i < count; ++i, e += kRecordEntrySize) {
         const uint64_t entry = Get64(e);  // data offset, attributes, unique id
         const uint64_t start = entry >> 32;
         const uint64_t id = entry & kMaxUniqueId;
-        misplaced |= (start - previous) | (fileSize - start);
+        misplaced |= start - previous;
         idsFall |= id - previousId - 1;
         previous = start;
         previousId = id;
     }
+    misplaced |= fileSize - previous;  // in order, they all end in the file if the last does
     constexpr uint64_t kTop = uint64_t{1} << 63;
     idsRise = (idsFall & kTop) == 0;
     return (misplaced & kTop) == 0;
