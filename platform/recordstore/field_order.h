@@ -35,31 +35,25 @@ class FieldLayout {
     int32_t count() const { return static_cast<int32_t>(types_.size()); }
     int32_t type(int32_t field) const { return types_[field]; }
     [[gnu::always_inline]] FieldBytes Read(ByteView record, int32_t field) const {
-        if (types_[field] == codec::kFieldString && fixedOffset_[field] >= 0)
-            return ReadText(record, static_cast<size_t>(fixedOffset_[field]));
+        if (const auto at = FixedText(field)) return ReadTextAt(record, *at);
         return ReadWalking(record, field);
     }
     // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
-    // Finds test record after record with it: text at a fixed offset is compared in place.
     [[gnu::always_inline]] bool Equals(ByteView record, int32_t field, ByteView key) const {
-        if (types_[field] == codec::kFieldString && fixedOffset_[field] >= 0) {
-            // The text's terminator right after the key's bytes: no need to look for it.
-            const auto at = static_cast<size_t>(fixedOffset_[field]);
-            return record.size() > at + key.size() && record[at + key.size()] == 0 &&
-                   SameBytes(record.data() + at, key.data(), key.size());
-        }
+        if (const auto at = FixedText(field)) return TextAtEquals(record, *at, key);
         return ReadEquals(record, field, key);
     }
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
 
-  private:
-    FieldBytes ReadWalking(ByteView record, int32_t field) const;
-    bool ReadEquals(ByteView record, int32_t field, ByteView key) const;
-    // The text at `at`, up to its terminator. Texts are short and read often (every key of
-    // a database when its key index is built): the terminator is looked for eight bytes at a
-    // time, without a call.
-    [[gnu::always_inline]] static FieldBytes ReadText(ByteView record, size_t at) {
+    // The offset of a text field that no text precedes, whose bytes are read in place (the
+    // key field's): finds and the key index read it in every record, in loops without a call.
+    std::optional<size_t> FixedText(int32_t field) const {
+        if (types_[field] != codec::kFieldString || fixedOffset_[field] < 0) return std::nullopt;
+        return static_cast<size_t>(fixedOffset_[field]);
+    }
+    // The text at `at`, up to its terminator, looked for eight bytes at a time.
+    [[gnu::always_inline]] static FieldBytes ReadTextAt(ByteView record, size_t at) {
         if (at > record.size()) return {};
         const uint8_t* text = record.data() + at;
         const size_t room = record.size() - at;
@@ -79,6 +73,16 @@ class FieldLayout {
             if (text[n] == 0) return {true, ByteView(text, n)};
         return {};
     }
+    // Whether the text at `at` is exactly `key`: its terminator right after the key's bytes,
+    // and those bytes the key's.
+    static bool TextAtEquals(ByteView record, size_t at, ByteView key) {
+        return record.size() > at + key.size() && record[at + key.size()] == 0 &&
+               SameBytes(record.data() + at, key.data(), key.size());
+    }
+
+  private:
+    FieldBytes ReadWalking(ByteView record, int32_t field) const;
+    bool ReadEquals(ByteView record, int32_t field, ByteView key) const;
     // memcmp(a, b, n) == 0, with the first and last eight bytes compared first and without
     // a call: most records a find tests differ there.
     static bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {

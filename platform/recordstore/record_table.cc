@@ -375,6 +375,11 @@ void RecordTable::RemoveFromOrders(uint32_t slot, bool fileOrderToo) {
 }
 
 size_t RecordTable::ScanForEqual(int32_t field, ByteView key) const {
+    if (const auto at = layout_.FixedText(field)) {
+        return current_->sequence.FindIf([&, at = *at](uint32_t slot) {
+            return FieldLayout::TextAtEquals(RecordBytes(slot), at, key);
+        });
+    }
     return current_->sequence.FindIf(
         [&](uint32_t slot) { return layout_.Equals(RecordBytes(slot), field, key); });
 }
