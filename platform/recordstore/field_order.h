@@ -66,7 +66,8 @@ class FieldLayout {
                 // The lowest high bit set here marks the first zero byte.
                 const uint64_t zeros = (word - kOnes) & ~word & kHighs;
                 if (zeros != 0)
-                    return {true, ByteView(text, n + static_cast<size_t>(std::countr_zero(zeros)) / 8)};
+                    return {true,
+                            ByteView(text, n + static_cast<size_t>(std::countr_zero(zeros)) / 8)};
             }
         }
         for (; n < room; ++n)

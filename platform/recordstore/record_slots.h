@@ -45,9 +45,12 @@ class RecordSlots {
     Slot operator[](uint32_t slot) const {
         if (!listed_) return array_[slot];
         const uint8_t* e = Entry(slot);
-        const uint32_t offset = pdb::Get32(e + pdb::kRecordEntryDataOffset);
-        return Slot{offset, ListedEnd(slot) - offset, 0, 0,
-                    pdb::Get24(e + pdb::kRecordEntryUniqueId), e[pdb::kRecordEntryAttributes]};
+        Slot s;
+        s.offset = pdb::Get32(e + pdb::kRecordEntryDataOffset);
+        s.length = ListedEnd(slot) - s.offset;
+        s.uniqueId = pdb::Get24(e + pdb::kRecordEntryUniqueId);
+        s.attributes = e[pdb::kRecordEntryAttributes];
+        return s;
     }
     // The slot's bytes; `base` is the file's bytes, `arena` those of records committed since.
     codec::ByteView Bytes(uint32_t slot, const uint8_t* base, const uint8_t* arena) const {

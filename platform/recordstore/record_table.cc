@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <ranges>
 #include <string>
 
 #include "horavel/codec/record_codec.h"
@@ -108,12 +107,18 @@ codec::Status RecordTable::IndexIds() {
 
 std::optional<uint32_t> RecordTable::SlotOfId(uint32_t uniqueId) const {
     if (idsAscending_) {
-        const auto all = std::views::iota(uint32_t{0}, static_cast<uint32_t>(slots_.size()));
-        const auto it = std::ranges::partition_point(
-            all, [&](uint32_t slot) { return slots_.UniqueId(slot) < uniqueId; });
-        if (it == all.end() || slots_.UniqueId(*it) != uniqueId || slots_[*it].dead)
+        // The first slot whose id is not below it.
+        uint32_t low = 0, high = static_cast<uint32_t>(slots_.size());
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (slots_.UniqueId(middle) < uniqueId)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low == slots_.size() || slots_.UniqueId(low) != uniqueId || slots_[low].dead)
             return std::nullopt;
-        return *it;
+        return low;
     }
     const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::make_pair(uniqueId, 0u));
     if (it == ids_.end() || it->first != uniqueId) return std::nullopt;
@@ -436,7 +441,7 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     if (!indexed && unindexedFinds_[field] < kScansBeforeIndex) {
         ++unindexedFinds_[field];
         // A scan of its own for each kind of match, so that each tests records in a tight loop.
-        const size_t at = prefix       ? current_->sequence.FindIf(startsWith)
+        const size_t at = prefix      ? current_->sequence.FindIf(startsWith)
                           : matchable ? ScanForEqual(field, keyBytes)
                                       : count;
         if (at < count) return {true, at};
@@ -464,7 +469,8 @@ codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,
     entries.reserve(Count());
     fileOrder_.sequence.ForEach([&](uint32_t slot) {
         const RecordSlots::Slot s = slots_[slot];
-        entries.push_back({static_cast<uint8_t>(s.attributes), s.uniqueId, 0, 0, RecordBytes(slot)});
+        entries.push_back(
+            {static_cast<uint8_t>(s.attributes), s.uniqueId, 0, 0, RecordBytes(slot)});
     });
     return pdb::WritePdb(header, appInfo_, sortInfo_, entries);
 }

@@ -109,9 +109,12 @@ TEST(PdbFile, TheListCheckTellsWhetherRecordIdsRise) {
         Bytes file;
         bool rise;
     } cases[] = {
-        {good, true},           {withId(1, 7), false},        {withId(2, 1), false},
+        {good, true},
+        {withId(1, 7), false},
+        {withId(2, 1), false},
         {withId(0, 0), false},  // no record has the id 0
-        {withId(1, 0xFFFFFF), false}, {withId(0, 1), true},
+        {withId(1, 0xFFFFFF), false},
+        {withId(0, 1), true},
     };
     for (const auto& c : cases) {
         auto parsed = ParsePdb(c.file);
