@@ -39,7 +39,7 @@ class FieldLayout {
         return ReadWalking(record, field);
     }
     // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
-    [[gnu::always_inline]] bool Equals(ByteView record, int32_t field, ByteView key) const {
+    bool Equals(ByteView record, int32_t field, ByteView key) const {
         if (const auto at = FixedText(field)) return TextAtEquals(record, *at, key);
         return ReadEquals(record, field, key);
     }

@@ -345,9 +345,12 @@ size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
 
 void RecordTable::BuildKeyIndex() {
     keyIndex_.emplace(Count(), slots_.size());
+    // A text key (the usual kind) is read in place, in every record.
+    const std::optional<size_t> text = layout_.FixedText(kKeyField);
     keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()), [&](uint32_t slot, ByteView& key) {
         if (slots_[slot].dead) return false;
-        const FieldBytes field = Field(slot, kKeyField);
+        const FieldBytes field =
+            text ? FieldLayout::ReadTextAt(RecordBytes(slot), *text) : Field(slot, kKeyField);
         key = field.bytes;
         return field.present;
     });

@@ -96,7 +96,7 @@ class RecordTable {
     void BuildKeyIndex();
     void IndexKey(uint32_t slot, bool add);
     void RemoveFromOrders(uint32_t slot, bool fileOrderToo);
-    [[gnu::always_inline]] FieldBytes Field(uint32_t slot, int32_t field) const {
+    FieldBytes Field(uint32_t slot, int32_t field) const {
         return layout_.Read(RecordBytes(slot), field);
     }
 
