@@ -46,8 +46,8 @@ class FieldLayout {
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
 
-    // The offset of a text field that no text precedes, whose bytes are read in place (the
-    // key field's): finds and the key index read it in every record, in loops without a call.
+    // The offset of a text field that no text precedes, whose bytes are read in place (a text
+    // key's): finds and the key index read it in every record, in loops without a call.
     std::optional<size_t> FixedText(int32_t field) const {
         if (types_[field] != codec::kFieldString || fixedOffset_[field] < 0) return std::nullopt;
         return static_cast<size_t>(fixedOffset_[field]);

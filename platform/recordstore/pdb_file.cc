@@ -103,7 +103,7 @@ codec::Result<PdbContents> ParsePdb(ByteView file) {
             if (start < previous || start > file.size()) return Misplaced(start < previous);
             previous = start;
         }
-        assert(!records);
+        assert(!records);  // a record list found out of place has an entry at fault
     }
 
     contents.file_ = file;
