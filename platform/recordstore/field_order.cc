@@ -87,7 +87,7 @@ FieldLayout::FieldLayout(const codec::SchemaBlock& schema) {
     }
 }
 
-FieldBytes FieldLayout::Read(ByteView record, int32_t field) const {
+FieldBytes FieldLayout::ReadWalking(ByteView record, int32_t field) const {
     size_t pos = 0;
     int32_t from = 0;
     // Skip straight to the last field whose offset is fixed.
@@ -118,13 +118,7 @@ FieldBytes FieldLayout::Read(ByteView record, int32_t field) const {
     return {};
 }
 
-bool FieldLayout::Equals(ByteView record, int32_t field, ByteView key) const {
-    if (types_[field] == codec::kFieldString && fixedOffset_[field] >= 0) {
-        // The text's terminator right after the key's bytes: no need to look for it.
-        const auto at = static_cast<size_t>(fixedOffset_[field]);
-        return record.size() > at + key.size() && record[at + key.size()] == 0 &&
-               (key.empty() || std::memcmp(record.data() + at, key.data(), key.size()) == 0);
-    }
+bool FieldLayout::ReadEquals(ByteView record, int32_t field, ByteView key) const {
     const FieldBytes value = Read(record, field);
     return value.present && value.bytes.size() == key.size() &&
            std::equal(key.begin(), key.end(), value.bytes.begin());

@@ -6,7 +6,9 @@
 // Numbers and dates compare by value. A field the record's bytes cannot hold (a damaged
 // record) reads as absent and sorts before every value.
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,13 +34,73 @@ class FieldLayout {
 
     int32_t count() const { return static_cast<int32_t>(types_.size()); }
     int32_t type(int32_t field) const { return types_[field]; }
-    FieldBytes Read(ByteView record, int32_t field) const;
+    [[gnu::always_inline]] FieldBytes Read(ByteView record, int32_t field) const {
+        if (const auto at = FixedText(field)) return ReadTextAt(record, *at);
+        return ReadWalking(record, field);
+    }
     // Whether the field holds exactly `key`. For a text field the key holds no NUL byte.
-    bool Equals(ByteView record, int32_t field, ByteView key) const;
+    bool Equals(ByteView record, int32_t field, ByteView key) const {
+        if (const auto at = FixedText(field)) return TextAtEquals(record, *at, key);
+        return ReadEquals(record, field, key);
+    }
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
 
+    // The offset of a text field that no text precedes, whose bytes are read in place (a text
+    // key's): finds and the key index read it in every record, in loops without a call.
+    std::optional<size_t> FixedText(int32_t field) const {
+        if (types_[field] != codec::kFieldString || fixedOffset_[field] < 0) return std::nullopt;
+        return static_cast<size_t>(fixedOffset_[field]);
+    }
+    // The text at `at`, up to its terminator, looked for eight bytes at a time.
+    [[gnu::always_inline]] static FieldBytes ReadTextAt(ByteView record, size_t at) {
+        if (at > record.size()) return {};
+        const uint8_t* text = record.data() + at;
+        const size_t room = record.size() - at;
+        size_t n = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+            for (; n + 8 <= room; n += 8) {
+                uint64_t word;
+                std::memcpy(&word, text + n, sizeof word);
+                // The lowest high bit set here marks the first zero byte.
+                const uint64_t zeros = (word - kOnes) & ~word & kHighs;
+                if (zeros != 0)
+                    return {true,
+                            ByteView(text, n + static_cast<size_t>(std::countr_zero(zeros)) / 8)};
+            }
+        }
+        for (; n < room; ++n)
+            if (text[n] == 0) return {true, ByteView(text, n)};
+        return {};
+    }
+    // Whether the text at `at` is exactly `key`: its terminator right after the key's bytes,
+    // and those bytes the key's.
+    static bool TextAtEquals(ByteView record, size_t at, ByteView key) {
+        return record.size() > at + key.size() && record[at + key.size()] == 0 &&
+               SameBytes(record.data() + at, key.data(), key.size());
+    }
+
   private:
+    FieldBytes ReadWalking(ByteView record, int32_t field) const;
+    bool ReadEquals(ByteView record, int32_t field, ByteView key) const;
+    // memcmp(a, b, n) == 0, with the first and last eight bytes compared first and without
+    // a call: most records a find tests differ there.
+    static bool SameBytes(const uint8_t* a, const uint8_t* b, size_t n) {
+        auto word = [](const uint8_t* p) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            return w;
+        };
+        if (n < 8) {
+            for (size_t i = 0; i < n; ++i)
+                if (a[i] != b[i]) return false;
+            return true;
+        }
+        if (word(a) != word(b) || word(a + n - 8) != word(b + n - 8)) return false;
+        return n <= 16 || std::memcmp(a + 8, b + 8, n - 16) == 0;
+    }
+
     std::vector<int32_t> types_;
     std::vector<int32_t> fixedOffset_;  // offset of each field while no string precedes it
 };

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "horavel/codec/field_codec.h"
@@ -33,19 +32,20 @@ class KeyIndex {
         ++count_;
     }
 
-    // Inserts every slot below `slots` for which keyOf(slot) gives a key. It works some slots
-    // ahead, so that the part of the table each one goes to is on its way from memory before
-    // it is written: the table is larger than the processor's nearest caches.
+    // Inserts every slot below `slots` for which keyOf(slot, key) sets a key and returns
+    // true. It works some slots ahead, so that the part of the table each one goes to is on
+    // its way from memory before it is written: the table is larger than the processor's
+    // nearest caches.
     template <typename KeyOf>
     void InsertAll(uint32_t slots, KeyOf keyOf) {
         constexpr uint32_t kAhead = 16;
         uint32_t buckets[kAhead];
         bool keyed[kAhead];
         auto prepare = [&](uint32_t slot) {
-            const std::optional<codec::ByteView> key = keyOf(slot);
-            keyed[slot % kAhead] = key.has_value();
-            if (!key) return;
-            buckets[slot % kAhead] = static_cast<uint32_t>(Bucket(*key));
+            codec::ByteView key;
+            keyed[slot % kAhead] = keyOf(slot, key);
+            if (!keyed[slot % kAhead]) return;
+            buckets[slot % kAhead] = static_cast<uint32_t>(Bucket(key));
             __builtin_prefetch(&heads_[buckets[slot % kAhead]], 1);
         };
         if (next_.size() < slots) next_.resize(slots, kNone);

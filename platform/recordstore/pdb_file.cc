@@ -1,6 +1,7 @@
 #include "pdb_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string_view>
 
 #include "big_endian.h"
@@ -20,6 +21,33 @@ size_t EntrySize(const PdbHeader& h) {
 uint32_t EntryDataOffset(const uint8_t* file, const PdbHeader& h, size_t i) {
     const uint8_t* e = file + kHeaderSize + i * EntrySize(h);
     return Get32(e + (h.IsResourceDatabase() ? kResourceEntryDataOffset : kRecordEntryDataOffset));
+}
+
+// Whether every record's data starts at or after the previous one's (the first at or after
+// `previous`) and within the file. One pass, without a branch a record: a record list is as
+// long as the database; the caller looks for the record at fault only when there is one. It
+// notes meanwhile whether each unique id is above the one before it.
+bool RecordListInPlace(const uint8_t* file, size_t count, uint64_t previous, size_t fileSize,
+                       bool& idsRise) {
+    // Each difference below is of numbers far below 2^63: it sets the top bit of the word
+    // exactly when it goes below zero, that is when the order it stands for is broken.
+    uint64_t misplaced = 0, idsFall = 0;
+    uint64_t previousId = 0;
+    const uint8_t* e = file + kHeaderSize;
+#pragma GCC unroll 4
+    for (size_t i = 0; i < count; ++i, e += kRecordEntrySize) {
+        const uint64_t entry = Get64(e);  // data offset, attributes, unique id
+        const uint64_t start = entry >> 32;
+        const uint64_t id = entry & kMaxUniqueId;
+        misplaced |= start - previous;
+        idsFall |= id - previousId - 1;
+        previous = start;
+        previousId = id;
+    }
+    misplaced |= fileSize - previous;  // in order, they all end in the file if the last does
+    constexpr uint64_t kTop = uint64_t{1} << 63;
+    idsRise = (idsFall & kTop) == 0;
+    return (misplaced & kTop) == 0;
 }
 
 codec::Error Misplaced(bool beforePrevious) {
@@ -67,14 +95,20 @@ codec::Result<PdbContents> ParsePdb(ByteView file) {
         if (start < previous || start > file.size()) return Misplaced(start < previous);
         previous = start;
     }
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t start = EntryDataOffset(p, h, i);
-        if (start < previous || start > file.size()) return Misplaced(start < previous);
-        previous = start;
+    const bool records = !h.IsResourceDatabase();
+    bool idsRise = records;
+    if (!records || !RecordListInPlace(p, count, previous, file.size(), idsRise)) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t start = EntryDataOffset(p, h, i);
+            if (start < previous || start > file.size()) return Misplaced(start < previous);
+            previous = start;
+        }
+        assert(!records);  // a record list found out of place has an entry at fault
     }
 
     contents.file_ = file;
     contents.count_ = count;
+    contents.idsRise_ = idsRise;
     const uint64_t firstData = count > 0 ? EntryDataOffset(p, h, 0) : file.size();
     if (appInfoAt != 0)
         contents.appInfo =

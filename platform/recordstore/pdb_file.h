@@ -50,28 +50,17 @@ class PdbContents {
     ByteView sortInfo;  // empty when the file has none
 
     size_t EntryCount() const { return count_; }
+    // In a record database: whether each record's unique id is above the one before it.
+    bool RecordIdsRise() const { return idsRise_; }
     // Entry i (below EntryCount()), read from the entry list when asked.
     PdbEntry Entry(size_t i) const;
-    // Every record entry in turn, for reading a whole record database quickly.
-    template <typename Visit>
-    void ForEachRecord(Visit visit) const;
 
   private:
     friend codec::Result<PdbContents> ParsePdb(ByteView file);
     ByteView file_;
     size_t count_ = 0;
+    bool idsRise_ = false;
 };
-
-template <typename Visit>
-void PdbContents::ForEachRecord(Visit visit) const {
-    const uint8_t* e = file_.data() + kHeaderSize;
-    for (size_t i = 0; i < count_; ++i, e += kRecordEntrySize) {
-        const uint32_t start = Get32(e + kRecordEntryDataOffset);
-        const uint32_t end = i + 1 < count_ ? Get32(e + kRecordEntrySize + kRecordEntryDataOffset)
-                                            : static_cast<uint32_t>(file_.size());
-        visit(start, end - start, e[kRecordEntryAttributes], Get24(e + kRecordEntryUniqueId));
-    }
-}
 
 // Fails with a damaged-database error naming what is wrong. The views point into `file`.
 codec::Result<PdbContents> ParsePdb(ByteView file);

@@ -38,16 +38,8 @@ codec::Result<std::unique_ptr<RecordTable>> RecordTable::Load(FileBuffer file) {
     }
 
     const size_t count = contents.EntryCount();
-    table->slots_.resize(count);
-    Slot* slot = table->slots_.data();
-    uint32_t previous = 0;
-    bool ascending = true;
-    contents.ForEachRecord([&](uint32_t offset, uint32_t length, uint8_t attributes, uint32_t id) {
-        *slot++ = Slot{offset, length, 0, 0, id, attributes};
-        ascending &= id > previous;
-        previous = id;
-    });
-    table->idsAscending_ = ascending;
+    table->slots_.ReadList(table->base_.view(), count);
+    table->idsAscending_ = contents.RecordIdsRise();
     if (!table->idsAscending_) {
         if (auto ok = table->IndexIds(); !ok) return ok.error();
     }
@@ -95,21 +87,15 @@ void RecordTable::Prefetch(size_t position) const {
     // record nearer, whose slot the step before brought in.
     constexpr size_t kSlotsAhead = 16, kBytesAhead = 8;
     if (position + kSlotsAhead < Count())
-        __builtin_prefetch(&slots_[current_->sequence.At(position + kSlotsAhead)]);
+        __builtin_prefetch(slots_.Address(current_->sequence.At(position + kSlotsAhead)));
     if (position + kBytesAhead < Count())
         __builtin_prefetch(RecordBytes(current_->sequence.At(position + kBytesAhead)).data());
-}
-
-ByteView RecordTable::RecordBytes(uint32_t slot) const {
-    const Slot& s = slots_[slot];
-    const uint8_t* home = s.inArena ? arena_.data() : base_.data();
-    return ByteView(home + s.offset, s.length);
 }
 
 codec::Status RecordTable::IndexIds() {
     ids_.clear();
     for (uint32_t slot = 0; slot < slots_.size(); ++slot)
-        if (!slots_[slot].dead) ids_.emplace_back(uint32_t{slots_[slot].uniqueId}, slot);
+        if (!slots_[slot].dead) ids_.emplace_back(slots_.UniqueId(slot), slot);
     std::sort(ids_.begin(), ids_.end());
     const auto twin = std::adjacent_find(
         ids_.begin(), ids_.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
@@ -121,10 +107,18 @@ codec::Status RecordTable::IndexIds() {
 
 std::optional<uint32_t> RecordTable::SlotOfId(uint32_t uniqueId) const {
     if (idsAscending_) {
-        const auto it = std::partition_point(slots_.begin(), slots_.end(),
-                                             [&](const Slot& s) { return s.uniqueId < uniqueId; });
-        if (it == slots_.end() || it->uniqueId != uniqueId || it->dead) return std::nullopt;
-        return static_cast<uint32_t>(it - slots_.begin());
+        // The first slot whose id is not below it.
+        uint32_t low = 0, high = static_cast<uint32_t>(slots_.size());
+        while (low < high) {
+            const uint32_t middle = low + (high - low) / 2;
+            if (slots_.UniqueId(middle) < uniqueId)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        if (low == slots_.size() || slots_.UniqueId(low) != uniqueId || slots_[low].dead)
+            return std::nullopt;
+        return low;
     }
     const auto it = std::lower_bound(ids_.begin(), ids_.end(), std::make_pair(uniqueId, 0u));
     if (it == ids_.end() || it->first != uniqueId) return std::nullopt;
@@ -133,17 +127,16 @@ std::optional<uint32_t> RecordTable::SlotOfId(uint32_t uniqueId) const {
 
 uint32_t RecordTable::NextUniqueId() const {
     uint32_t highest = 0;
-    for (auto s = slots_.rbegin(); idsAscending_ && s != slots_.rend(); ++s) {
-        highest = s->uniqueId;  // the last slot holds the highest, dead or alive
-        break;
-    }
+    // The last slot holds the highest, dead or alive.
+    if (idsAscending_ && !slots_.empty())
+        highest = slots_.UniqueId(static_cast<uint32_t>(slots_.size() - 1));
     if (!idsAscending_ && !ids_.empty()) highest = ids_.back().first;
     const uint32_t next = std::max<uint32_t>({header_.uniqueIdSeed, highest + 1, 1});
     if (next <= pdb::kMaxUniqueId) return next;
     // The ids ran out at the top: take the first gap from below.
     std::vector<uint32_t> taken;
-    for (const Slot& s : slots_)
-        if (!s.dead) taken.push_back(s.uniqueId);
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot)
+        if (!slots_[slot].dead) taken.push_back(slots_.UniqueId(slot));
     std::sort(taken.begin(), taken.end());
     uint32_t candidate = 1;
     for (const uint32_t id : taken) {
@@ -187,9 +180,8 @@ void RecordTable::CheckInvariants(bool thorough) const {
         assert(order->sequence.size() == fileOrder_.sequence.size());
     assert(Count() <= pdb::kMaxEntries);
     if (thorough && idsAscending_) {
-        assert(std::is_sorted(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) {
-            return a.uniqueId < b.uniqueId;
-        }));
+        for ([[maybe_unused]] uint32_t slot = 1; slot < slots_.size(); ++slot)
+            assert(slots_.UniqueId(slot - 1) < slots_.UniqueId(slot));
     }
     (void)thorough;
 }
@@ -211,17 +203,18 @@ uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
                 RemoveFromOrders(slot, false);
                 IndexKey(slot, false);
             } else {
-                if (idsAscending_ && !slots_.empty() && commit.uniqueId <= slots_.back().uniqueId) {
+                if (idsAscending_ && !slots_.empty() &&
+                    commit.uniqueId <= slots_.UniqueId(static_cast<uint32_t>(slot - 1))) {
                     [[maybe_unused]] auto ok = IndexIds();  // ids reused from below
                     assert(ok.ok());
                 }
-                slots_.emplace_back();
+                slots_.Append();
                 if (!idsAscending_)
                     ids_.insert(std::upper_bound(ids_.begin(), ids_.end(),
                                                  std::make_pair(commit.uniqueId, slot)),
                                 {commit.uniqueId, slot});
             }
-            Slot& s = slots_[slot];
+            RecordSlots::Slot& s = slots_.Change(slot);
             s.offset = static_cast<uint32_t>(arena_.size());
             s.length = static_cast<uint32_t>(commit.bytes.size());
             s.inArena = true;
@@ -240,7 +233,7 @@ uint32_t RecordTable::ApplyChecked(const JournalCommit& commit) {
             if (!idsAscending_)
                 ids_.erase(std::lower_bound(ids_.begin(), ids_.end(),
                                             std::make_pair(commit.uniqueId, 0u)));
-            slots_[slot].dead = 1;
+            slots_.Change(slot).dead = 1;
             return 0;
         }
         case journal::kTable: {
@@ -352,13 +345,15 @@ size_t RecordTable::Locate(const Order& order, uint32_t slot) const {
 
 void RecordTable::BuildKeyIndex() {
     keyIndex_.emplace(Count(), slots_.size());
-    keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()),
-                         [&](uint32_t slot) -> std::optional<ByteView> {
-                             if (slots_[slot].dead) return std::nullopt;
-                             const FieldBytes key = Field(slot, kKeyField);
-                             if (!key.present) return std::nullopt;
-                             return key.bytes;
-                         });
+    // A text key (the usual kind) is read in place, in every record.
+    const std::optional<size_t> text = layout_.FixedText(kKeyField);
+    keyIndex_->InsertAll(static_cast<uint32_t>(slots_.size()), [&](uint32_t slot, ByteView& key) {
+        if (slots_[slot].dead) return false;
+        const FieldBytes field =
+            text ? FieldLayout::ReadTextAt(RecordBytes(slot), *text) : Field(slot, kKeyField);
+        key = field.bytes;
+        return field.present;
+    });
 }
 
 void RecordTable::IndexKey(uint32_t slot, bool add) {
@@ -387,6 +382,16 @@ void RecordTable::RemoveFromOrders(uint32_t slot, bool fileOrderToo) {
     for (auto& order : sorted_) order->sequence.Erase(Locate(*order, slot));
 }
 
+size_t RecordTable::ScanForEqual(int32_t field, ByteView key) const {
+    if (const auto at = layout_.FixedText(field)) {
+        return current_->sequence.FindIf([&, at = *at](uint32_t slot) {
+            return FieldLayout::TextAtEquals(RecordBytes(slot), at, key);
+        });
+    }
+    return current_->sequence.FindIf(
+        [&](uint32_t slot) { return layout_.Equals(RecordBytes(slot), field, key); });
+}
+
 FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     const size_t count = Count();
     const int32_t type = layout_.type(field);
@@ -404,9 +409,10 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
         return prefix ? CompareFoldedPrefix(Field(slot, field), keyBytes) < 0
                       : CompareField(type, Field(slot, field), keyField) < 0;
     };
+    auto startsWith = [&](uint32_t slot) { return StartsWithFolded(Field(slot, field), keyBytes); };
+    auto equals = [&](uint32_t slot) { return layout_.Equals(RecordBytes(slot), field, keyBytes); };
     auto matches = [&](uint32_t slot) {
-        if (prefix) return StartsWithFolded(Field(slot, field), keyBytes);
-        return matchable && layout_.Equals(RecordBytes(slot), field, keyBytes);
+        return prefix ? startsWith(slot) : matchable && equals(slot);
     };
     // On a miss the cursor stands on the last record before the key (see record_store.h).
     auto miss = [&](size_t lowerBound) {
@@ -437,7 +443,10 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     });
     if (!indexed && unindexedFinds_[field] < kScansBeforeIndex) {
         ++unindexedFinds_[field];
-        const size_t at = current_->sequence.FindIf(matches);
+        // A scan of its own for each kind of match, so that each tests records in a tight loop.
+        const size_t at = prefix      ? current_->sequence.FindIf(startsWith)
+                          : matchable ? ScanForEqual(field, keyBytes)
+                                      : count;
         if (at < count) return {true, at};
     }
     Order* const current = current_;
@@ -462,8 +471,9 @@ codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,
     std::vector<pdb::PdbEntry> entries;
     entries.reserve(Count());
     fileOrder_.sequence.ForEach([&](uint32_t slot) {
-        entries.push_back({static_cast<uint8_t>(slots_[slot].attributes), slots_[slot].uniqueId, 0,
-                           0, RecordBytes(slot)});
+        const RecordSlots::Slot s = slots_[slot];
+        entries.push_back(
+            {static_cast<uint8_t>(s.attributes), s.uniqueId, 0, 0, RecordBytes(slot)});
     });
     return pdb::WritePdb(header, appInfo_, sortInfo_, entries);
 }
@@ -471,25 +481,17 @@ codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,
 void RecordTable::Adopt(Bytes file) {
     auto parsed = pdb::ParsePdb(file);
     assert(parsed.ok() && parsed.value().EntryCount() == Count());
-    const pdb::PdbContents& contents = parsed.value();
     header_ = parsed.value().header;
     // Slots are renumbered in file order, so every order is remapped the same way.
     std::vector<uint32_t> renumber(slots_.size(), 0);
-    std::vector<Slot> slots(Count());
-    size_t i = 0;
-    fileOrder_.sequence.ForEach([&](uint32_t slot) {
-        renumber[slot] = static_cast<uint32_t>(i);
-        slots[i] = slots_[slot];
-        slots[i].offset = static_cast<uint32_t>(contents.Entry(i).data.data() - file.data());
-        slots[i].inArena = false;
-        ++i;
-    });
+    uint32_t next = 0;
+    fileOrder_.sequence.ForEach([&](uint32_t slot) { renumber[slot] = next++; });
     auto map = [&](uint32_t slot) { return renumber[slot]; };
     fileOrder_.sequence.AssignIdentity(Count());  // the slots now follow the file
     for (auto& order : sorted_) order->sequence.Remap(map);
     for (auto& [id, slot] : ids_) slot = renumber[slot];
-    slots_ = std::move(slots);
     base_ = FileBuffer(file);
+    slots_.ReadList(base_.view(), Count());
     arena_ = Bytes();
     keyIndex_.reset();  // the slots were renumbered
     CheckInvariants(true);

@@ -17,6 +17,7 @@
 #include "key_index.h"
 #include "order_cache.h"
 #include "pdb_file.h"
+#include "record_slots.h"
 
 namespace horavel::store {
 
@@ -40,12 +41,14 @@ class RecordTable {
 
     size_t Count() const { return fileOrder_.sequence.size(); }
     size_t FileSize() const { return base_.size(); }
-    ByteView RecordBytes(uint32_t slot) const;
+    ByteView RecordBytes(uint32_t slot) const {
+        return slots_.Bytes(slot, base_.data(), arena_.data());
+    }
     // Asks the processor for the records a walk in the current order reaches after
     // `position`: in a sorted order they lie anywhere in the file.
     void Prefetch(size_t position) const;
     uint8_t Attributes(uint32_t slot) const { return slots_[slot].attributes; }
-    uint32_t UniqueId(uint32_t slot) const { return slots_[slot].uniqueId; }
+    uint32_t UniqueId(uint32_t slot) const { return slots_.UniqueId(slot); }
     std::optional<uint32_t> SlotOfId(uint32_t uniqueId) const;
     // An id no record has; 0 when all 2^24 - 1 are taken.
     uint32_t NextUniqueId() const;
@@ -70,14 +73,6 @@ class RecordTable {
     void Adopt(Bytes file);
 
   private:
-    struct Slot {             // 12 bytes a record
-        uint32_t offset = 0;  // in the arena or the file's bytes
-        uint32_t length : 30 = 0;
-        uint32_t inArena : 1 = 0;
-        uint32_t dead : 1 = 0;  // deleted; keeps its id until the file is rewritten
-        uint32_t uniqueId : 24 = 0;
-        uint32_t attributes : 8 = 0;
-    };
     struct Order {
         std::vector<int32_t> fields;
         ChunkedSequence sequence;
@@ -94,6 +89,10 @@ class RecordTable {
     Order& OrderOf(const std::vector<int32_t>& fields);
     size_t Locate(const Order& order, uint32_t slot) const;
     void InsertIntoOrders(uint32_t slot, bool fileOrderToo);
+    // The first position in the current order whose record holds exactly `key` in `field`,
+    // or Count(). A first find scans every record up to it: the test is compiled into the
+    // loop over them.
+    [[gnu::flatten]] size_t ScanForEqual(int32_t field, ByteView key) const;
     void BuildKeyIndex();
     void IndexKey(uint32_t slot, bool add);
     void RemoveFromOrders(uint32_t slot, bool fileOrderToo);
@@ -103,7 +102,7 @@ class RecordTable {
 
     FileBuffer base_;  // the file as read or last written
     Bytes arena_;      // bytes of records committed since
-    std::vector<Slot> slots_;
+    RecordSlots slots_;
     // Slots usually hold ascending unique ids (ids are handed out in rising order and records
     // are appended), and then a slot is found by its id directly. Otherwise this index
     // (unique id, slot), sorted by id, finds it.

@@ -82,6 +82,10 @@ TEST(PdbFile, DamagedLayoutsFailWithTheirReason) {
         {with(entry0, static_cast<uint32_t>(good.size() + 1), 4), "past the end of the file"},
         {with(entry0 + 2 * kRecordEntrySize, static_cast<uint32_t>(good.size() + 1), 4),
          "past the end of the file"},
+        // Past the end, then back: the first entry at fault is named.
+        {with(entry0 + kRecordEntrySize, static_cast<uint32_t>(good.size() + 1), 4),
+         "past the end of the file"},
+        {with(entry0 + kRecordEntrySize, 0xFFFFFFFF, 4), "past the end of the file"},
         {with(kAppInfoOffset, 1, 4), "starts before"},
         {with(kNextListOffset, 1, 4), "chained entry lists"},
     };
@@ -91,6 +95,31 @@ TEST(PdbFile, DamagedLayoutsFailWithTheirReason) {
         EXPECT_EQ(parsed.error().number, store::kErrorDamagedDatabase);
         EXPECT_NE(parsed.error().description.find(c.reason), std::string::npos)
             << parsed.error().description << " (expected: " << c.reason << ")";
+    }
+}
+
+TEST(PdbFile, TheListCheckTellsWhetherRecordIdsRise) {
+    const Bytes good = SmallFile(false);  // ids 7, 8, 0xFFFFFF
+    auto withId = [&](size_t entry, uint32_t id) {
+        Bytes file = good;
+        Put24(file.data() + kHeaderSize + entry * kRecordEntrySize + kRecordEntryUniqueId, id);
+        return file;
+    };
+    const struct {
+        Bytes file;
+        bool rise;
+    } cases[] = {
+        {good, true},
+        {withId(1, 7), false},
+        {withId(2, 1), false},
+        {withId(0, 0), false},  // no record has the id 0
+        {withId(1, 0xFFFFFF), false},
+        {withId(0, 1), true},
+    };
+    for (const auto& c : cases) {
+        auto parsed = ParsePdb(c.file);
+        ASSERT_TRUE(parsed.ok());
+        EXPECT_EQ(parsed.value().RecordIdsRise(), c.rise);
     }
 }
 
