@@ -1,9 +1,12 @@
 #pragma once
 // The benchmarks' report: Google Benchmark's table, then one "name: ratio X" line per
-// comparison, X being this system's mean time per iteration over its peer's.
+// comparison, X being this system's time per iteration over its peer's. With repetitions each
+// side's time is the median of its repetitions, so that one disturbed repetition (a slow sync
+// on a shared disk) does not decide the ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -25,21 +28,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             Times& times = times_[NameOf(run)];
-            times.real += run.real_accumulated_time / static_cast<double>(run.iterations);
-            times.processor += run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            ++times.runs;
+            times.real.push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
+            times.processor.push_back(run.cpu_accumulated_time /
+                                      static_cast<double>(run.iterations));
         }
     }
 
-    // Mean seconds per iteration of the benchmark registered as `name` (with "/arg" when it
-    // takes one), over its repetitions, on the reporter's clock unless another is named; 0
-    // when it did not run.
-    double Mean(const std::string& name) const { return Mean(name, clock_); }
-    double Mean(const std::string& name, Clock clock) const {
+    // Seconds per iteration of the benchmark registered as `name` (with "/arg" when it takes
+    // one), the median over its repetitions, on the reporter's clock unless another is named;
+    // 0 when it did not run.
+    double Typical(const std::string& name) const { return Typical(name, clock_); }
+    double Typical(const std::string& name, Clock clock) const {
         const auto it = times_.find(name);
-        if (it == times_.end()) return 0;
-        const Times& times = it->second;
-        return (clock == Clock::kReal ? times.real : times.processor) / times.runs;
+        if (it == times_.end() || it->second.real.empty()) return 0;
+        std::vector<double> times = clock == Clock::kReal ? it->second.real : it->second.processor;
+        std::sort(times.begin(), times.end());
+        const size_t middle = times.size() / 2;
+        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
     }
 
     // Prints "label: ratio X" when both ran.
@@ -49,7 +54,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
     void PrintRatio(const std::string& label, const std::string& ours, const std::string& peer,
                     Clock clock) const {
-        const double mine = Mean(ours, clock), theirs = Mean(peer, clock);
+        const double mine = Typical(ours, clock), theirs = Typical(peer, clock);
         if (mine > 0 && theirs > 0) std::printf("%s: ratio %.2f\n", label.c_str(), mine / theirs);
     }
 
@@ -60,8 +65,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     }
 
     struct Times {
-        double real = 0, processor = 0;
-        int runs = 0;
+        std::vector<double> real, processor;  // one a repetition
     };
     Clock clock_;
     std::map<std::string, Times> times_;
