@@ -296,6 +296,9 @@ void EnsureDatabases() {
         return true;
     }();
     (void)built;
+    // What earlier benchmarks wrote goes to the disk now, untimed, rather than while either
+    // side of this one is timed.
+    ::sync();
 }
 
 // A copy of the 60,000-record database for a benchmark that changes it, so that the others
@@ -611,7 +614,7 @@ int main(int argc, char** argv) {
         {"find", FindStore, FindSqlite, 2, "find", Clock::kProcessor},
         {"walk", WalkStore, WalkSqlite, 5, "walk", Clock::kProcessor},
         {"reorder", ReorderStore, ReorderSqlite, 3, "reorder", Clock::kProcessor},
-        {"open", OpenStoreFindOne, OpenFloor, 200, "open", Clock::kProcessor},
+        {"open", OpenStoreFindOne, OpenFloor, 1000, "open", Clock::kProcessor},
         {"open_find", OpenFindStore, OpenFindSqlite, 100, "open_find", Clock::kProcessor},
     };
     for (const auto& pair : pairs) {
