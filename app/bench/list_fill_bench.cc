@@ -223,7 +223,13 @@ struct Fixture {
     sqlite3_stmt* save = nullptr;
     bool showTimeRates = false;
     int64_t entries = 0;  // the number of the last entry
-    uint32_t seed = 777;  // for the entries saved
+    // Where each side's saving stands: a repeated run goes on from there, and both sides save
+    // the same entries in the same order.
+    struct Saving {
+        int64_t last = 0;     // the number of the last entry saved
+        uint32_t seed = 777;  // for the entries saved
+    };
+    Saving storeSaving, sqliteSaving;
 };
 
 std::map<int, Fixture>& Fixtures() {
@@ -254,6 +260,7 @@ Fixture& FixtureFor(int entries) {
     Check(sqlite3_prepare_v2(f.sqlite, kInsertEntry, -1, &f.save, nullptr), f.sqlite, "prepare");
     f.showTimeRates = app::ShowsTimeRates(f.databases->employee(), f.databases->options());
     f.entries = entries;
+    f.storeSaving.last = f.sqliteSaving.last = entries;
 
     // Both answer the same question: the same rows, apart from each one's own record ids.
     auto ours = FillEntryList(*f.databases, {});
@@ -293,27 +300,26 @@ void BM_Sqlite(benchmark::State& state) {
 // entries, so both lists stay alike.
 void BM_SaveReloadStore(benchmark::State& state) {
     Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
-    uint32_t seed = f.seed;
-    int64_t number = f.entries;
+    Fixture::Saving& saving = f.storeSaving;
     for (auto _ : state) {
-        if (!f.databases->AddEntry(MakeEntry(static_cast<int>(++number), seed))) std::exit(1);
+        const int64_t next = ++saving.last;
+        if (!f.databases->AddEntry(MakeEntry(static_cast<int>(next), saving.seed))) std::exit(1);
         auto list = FillEntryList(*f.databases, {});
-        if (!list || list->listed != number) std::exit(1);
+        if (!list || list->listed != next) std::exit(1);
         benchmark::DoNotOptimize(list);
     }
 }
 
 void BM_SaveReloadSqlite(benchmark::State& state) {
     Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
-    uint32_t seed = f.seed;
-    int64_t number = f.entries;
+    Fixture::Saving& saving = f.sqliteSaving;
     for (auto _ : state) {
-        const int64_t next = ++number;
-        BindEntry(f.save, next, MakeEntry(static_cast<int>(next), seed));
+        const int64_t next = ++saving.last;
+        BindEntry(f.save, next, MakeEntry(static_cast<int>(next), saving.seed));
         Check(sqlite3_step(f.save), f.sqlite, "save");
         sqlite3_reset(f.save);
         auto list = SqliteFill(f.sqlite, f.join, f.showTimeRates);
-        if (list.listed != number) std::exit(1);
+        if (list.listed != next) std::exit(1);
         benchmark::DoNotOptimize(list);
     }
 }
