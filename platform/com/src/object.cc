@@ -74,10 +74,10 @@ int32_t FindMemberThunk(hv_object* object, const char* name, size_t name_size, i
                         hv_error* error) {
     if (!object || !id || !error || (name_size > 0 && !name)) return HV_E_INVALIDARG;
     const ClassDescriptor& descriptor = ObjectBase::FromAbi(object)->descriptor();
-    *id = descriptor.IdOf(std::string_view(name ? name : "", name_size));
-    if (*id >= 0) return HV_OK;
-    Raise(error, StandardError(kMemberNotFound, descriptor.source()));
-    return HV_E_RAISED;
+    return Guarded(descriptor, error, [&] {
+        *id = descriptor.IdOf(std::string_view(name ? name : "", name_size));
+        if (*id < 0) throw Exception(StandardError(kMemberNotFound, descriptor.source()));
+    });
 }
 
 int32_t InvokeMemberThunk(hv_object* object, int32_t id, uint32_t kind, hv_variant* args,
