@@ -221,7 +221,21 @@ void BM_SqliteWrite(benchmark::State& state) {
     for (auto _ : state) WriteThroughSqlite();
 }
 
+// Both databases, written once when no write benchmark has run yet (runs may come in any
+// order), and what the writes left for the disk flushed untimed, so that neither side reads
+// while the kernel writes back the other's file.
+void EnsureWritten() {
+    static const bool written = [] {
+        WriteThroughAdapter();
+        WriteThroughSqlite();
+        return true;
+    }();
+    (void)written;
+    ::sync();
+}
+
 void BM_AdapterRead(benchmark::State& state) {
+    EnsureWritten();
     ReadThroughAdapter();  // the warm-up
     for (auto _ : state) {
         auto texts = ReadThroughAdapter();
@@ -231,6 +245,7 @@ void BM_AdapterRead(benchmark::State& state) {
 }
 
 void BM_SqliteRead(benchmark::State& state) {
+    EnsureWritten();
     if (ReadThroughSqlite() != ReadThroughAdapter()) throw std::runtime_error("reads differ");
     for (auto _ : state) {
         auto texts = ReadThroughSqlite();
@@ -239,7 +254,7 @@ void BM_SqliteRead(benchmark::State& state) {
     }
 }
 
-// Writes come before reads: each read walks what the last write left.
+// Each read walks what the last write left, the same records on both sides.
 BENCHMARK(BM_AdapterWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 // A read changes nothing, so it is repeated for a second on each side: a few runs of 20 ms
