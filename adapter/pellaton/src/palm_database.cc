@@ -17,6 +17,11 @@ store::Handle OpenDatabaseFile(store::RecordStore& store, const std::string& pat
     return store.Open(1, path, 0, 0, 0, 0, 3);
 }
 
+// Integer, Long and Double fields read as empty pieces.
+constexpr uint32_t kNumbersReadEmpty = codec::TextForm::Bit(codec::kFieldInteger) |
+                                       codec::TextForm::Bit(codec::kFieldLong) |
+                                       codec::TextForm::Bit(codec::kFieldDouble);
+
 }  // namespace
 
 void clsPalmDatabase::Describe(com::ClassBuilder<clsPalmDatabase>& c) {
@@ -169,13 +174,9 @@ std::string clsPalmDatabase::CurrentRecordText() {
         separator_ = codec::CharFromAnsiCode(gbytPvxDelimiter);
         separatorCode_ = gbytPvxDelimiter;
     }
-    // Integer, Long and Double fields read as empty pieces.
-    const codec::TextForm form{separator_, codec::TextForm::Bit(codec::kFieldInteger) |
-                                               codec::TextForm::Bit(codec::kFieldLong) |
-                                               codec::TextForm::Bit(codec::kFieldDouble)};
     std::string text;
     text.reserve(lastTextSize_);
-    store_.ReadRecordText(handle_, form, text);
+    store_.ReadRecordText(handle_, {separator_, kNumbersReadEmpty}, text);
     lastTextSize_ = text.size();
     return text;
 }
