@@ -80,6 +80,10 @@ codec::Status ReplaceFileDurably(const std::string& temporary, const std::string
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return FileSystemError("cannot replace", target);
+    return SyncFolder(folder);
+}
+
+codec::Status SyncFolder(const std::string& folder) {
     const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || ::fsync(dir.get()) != 0) return FileSystemError("cannot sync", folder);
     return {};

@@ -42,6 +42,9 @@ codec::Result<FileBuffer> ReadWholeFd(int fd, const std::string& path);
 codec::Status ReplaceFileDurably(const std::string& temporary, const std::string& target,
                                  const std::string& folder, codec::ByteView bytes);
 
+// Makes the folder's names as they are now survive a power cut.
+codec::Status SyncFolder(const std::string& folder);
+
 codec::Error FileSystemError(const std::string& what, const std::string& path);
 
 }  // namespace horavel::store
