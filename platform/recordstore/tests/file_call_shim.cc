@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -64,6 +65,12 @@ struct Followed {
 
 Followed* followed = nullptr;
 long exitCountdown = 0;
+
+struct Frozen {
+    std::string path;
+    struct stat times;
+};
+std::optional<Frozen> frozen;
 
 // The name inside the followed folder, or empty when the path is elsewhere.
 std::string NameIn(const char* path) {
@@ -252,6 +259,17 @@ FolderFiles PossibleFiles(std::mt19937& random) {
     return files;
 }
 
+void FreezeTimes(const std::string& path) {
+    frozen.reset();
+    if (path.empty()) return;
+    Frozen times{path, {}};
+    if (::stat(path.c_str(), &times.times) != 0) {
+        std::fprintf(stderr, "file_call_shim: no %s to freeze\n", path.c_str());
+        std::abort();
+    }
+    frozen = times;
+}
+
 void ExitAtFileChange(long n) {
     exitCountdown = n;
 }
@@ -342,6 +360,17 @@ int rename(const char* from, const char* to) {
         names[b] = names[a];
         names.erase(a);
         shim::followed->unsyncedNames.push_back({shim::NameChange::kRename, a, b, nullptr});
+    }
+    return result;
+}
+
+int stat(const char* path, struct stat* info) {
+    NEXT(stat);
+    const int result = next(path, info);
+    if (result == 0 && shim::frozen && shim::frozen->path == path) {
+        info->st_atim = shim::frozen->times.st_atim;
+        info->st_mtim = shim::frozen->times.st_mtim;
+        info->st_ctim = shim::frozen->times.st_ctim;
     }
     return result;
 }

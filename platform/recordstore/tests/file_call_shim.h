@@ -15,6 +15,8 @@
 //   between syncs is kept in its latest form or its synced one, never one in between.
 // - A killed process: the process ends (_exit) at a chosen call that changes a file, a write
 //   having put half its bytes down first.
+// - A coarse clock: stat reports a chosen file's times as they were when the clock stopped,
+//   as a file system whose clock ticks coarsely does for every change within one tick.
 
 #include <functional>
 #include <map>
@@ -37,6 +39,10 @@ void StopFollowing();
 FolderFiles DurableFiles();
 // One way a power cut at this instant may leave them, chosen by `random`.
 FolderFiles PossibleFiles(std::mt19937& random);
+
+// Stops the clock for the file at `path`: from now on stat reports the times it has now,
+// whatever changes it. An empty path lets the clock go again.
+void FreezeTimes(const std::string& path);
 
 // Ends the process at the `n`th call from now that writes, truncates, renames, removes or
 // syncs a file (n >= 1).
