@@ -34,6 +34,7 @@ const char* KindText(DatabaseKind kind) {
 // Which kind of database the name has on the device, if any.
 Result<std::optional<DatabaseKind>> FindDatabase(const DeviceLayout& layout,
                                                  const DatabaseName& name) {
+    if (Status status = CheckFolder(layout.DatabasesFolder()); !status) return status.error();
     for (const DatabaseKind kind : {DatabaseKind::kRecords, DatabaseKind::kResources}) {
         auto lookup = LookUpFile(layout.DatabaseFile(name.escaped, kind));
         if (!lookup) return lookup.error();
