@@ -18,8 +18,7 @@ bool RapiConnect(RapiWait& wait) {
         while (true) {
             const uint32_t result = wait.WaitForEventOrMessage(kRapiWaitMs);
             wait.PumpMessages();
-            if (result == kWaitSignalled) return true;
-            if (result == kWaitTimedOut) return false;
+            if (result != kWaitMessage) return result == kWaitSignalled;
         }
     } catch (...) {
         return false;

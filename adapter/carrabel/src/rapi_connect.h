@@ -15,17 +15,21 @@ class RapiWait {
     // Starts the connection attempt; false when the platform has no connection service.
     virtual bool Start() = 0;
     // Waits at most `timeoutMs` for the connection event or a window message: kWaitSignalled,
-    // kWaitTimedOut, or any other value for a message.
+    // kWaitTimedOut, kWaitMessage, or any other value (kWaitFailed among them) for a wait that
+    // failed.
     virtual uint32_t WaitForEventOrMessage(uint32_t timeoutMs) = 0;
     // Processes the window messages that are pending.
     virtual void PumpMessages() = 0;
 };
 
 inline constexpr uint32_t kWaitSignalled = 0;
+inline constexpr uint32_t kWaitMessage = 1;  // one past the one handle waited on
 inline constexpr uint32_t kWaitTimedOut = 258;
+inline constexpr uint32_t kWaitFailed = 0xFFFFFFFF;
 inline constexpr uint32_t kRapiWaitMs = 5000;
 
-// True when the event was signalled, false on a time-out. Any failure gives false.
+// True when the event was signalled, false on a time-out. Any failure gives false, a failed
+// wait included: waiting again on a wait that fails would never end.
 bool RapiConnect(RapiWait& wait);
 
 // This platform's wait: there is no connection service, so it never starts.

@@ -52,6 +52,18 @@ TEST_F(DesktopServicesTest, UsersComeInTheOrderOfTheUserList) {
     EXPECT_EQ(Call(adapter, "GetUserCount").lng(), syncsuite::kErrorDamaged);
 }
 
+TEST_F(DesktopServicesTest, WithoutAHotSyncUserThereIsNoUserPath) {
+    fs::remove(device_ / "hotsync-user");
+    com::ObjectRef adapter = Adapter();
+    EXPECT_EQ(Call(adapter, "GetUserPath").string(), std::to_string(syncsuite::kErrorNotFound));
+    EXPECT_NE(Get(adapter, "gstrErrMsg").string().find("no HotSync user"), std::string::npos);
+    EXPECT_FALSE(fs::exists(device_ / "users" / "0"));
+    Put(adapter, "gboolDebug", Variant(true));
+    auto raised = adapter.Call("GetUserPath", {});
+    ASSERT_FALSE(raised.ok());
+    EXPECT_EQ(raised.error().number, syncsuite::kErrorNotFound);
+}
+
 TEST_F(DesktopServicesTest, InstallQueueListsTheUsersQueuedFiles) {
     ASSERT_TRUE(syncsuite::AddHotSyncUser(device_, {3, "Ann Moss"}).ok());
     WriteFile(device_ / "users" / "7" / "install" / "Timesheet.prc", "app");
@@ -103,12 +115,64 @@ TEST_F(DesktopServicesTest, ConduitsAreFoundByCreator) {
         EXPECT_EQ(Call(adapter, "IsConduitRegistered", {Variant(creator)}).integer(), -1);
         EXPECT_EQ(Call(adapter, "GetConduitInfo", {Variant(creator)}).string(), "");
     }
-    // A creator that is not four characters is an error of its own.
-    EXPECT_EQ(Call(adapter, "IsConduitRegistered", {Variant("Horavel")}).integer(), -1);
+    // A creator that is not four characters is an error of its own, told apart from "not
+    // registered" by the low 16 bits of its number.
+    EXPECT_EQ(Call(adapter, "IsConduitRegistered", {Variant("Horavel")}).integer(),
+              syncsuite::kErrorInvalidArgument & 0xFFFF);
     EXPECT_NE(Get(adapter, "gstrErrMsg").string().find("four characters"), std::string::npos);
     auto raised = adapter.Call("GetConduitInfo", {Variant("Horavel")});
     ASSERT_FALSE(raised.ok());
     EXPECT_EQ(raised.error().number, syncsuite::kErrorInvalidArgument);
+}
+
+// -1 means "not registered" and nothing else: every other failure answers with a number of
+// its own, the Sync Suite's by its low 16 bits.
+TEST_F(DesktopServicesTest, IsConduitRegisteredKeepsMinusOneForNotRegistered) {
+    ASSERT_TRUE(
+        syncsuite::RegisterConduit(device_, {"Hrvl", "c.so", "", "", "", "", "", "", {}}).ok());
+    fs::create_directories(device_ / "conduits" / "dir1.conduit");  // a folder in the way
+    struct Case {
+        const char* what;
+        std::string creator;
+        bool inHotSync;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"registered", "Hrvl", true, 1},
+        {"not registered", "Nope", true, -1},
+        {"unreadable registration", "dir1", true, -1},
+        {"three characters", "Hrv", true, 0x2002},
+        {"empty", "", true, 0x2002},
+        {"outside a HotSync", "Hrvl", false, 0x2001},
+    };
+    for (const Case& c : cases) {
+        if (c.inHotSync) {
+            StartHotSync();
+        } else {
+            EndHotSync();
+        }
+        com::ObjectRef adapter = Adapter();
+        EXPECT_EQ(Call(adapter, "IsConduitRegistered", {Variant(c.creator)}).integer(), c.expected)
+            << c.what;
+        EXPECT_EQ(Get(adapter, "gstrErrMsg").string().empty(), c.expected == 1 || c.expected == -1)
+            << c.what << ": only a failure leaves a description";
+    }
+    StartHotSync();
+}
+
+TEST_F(DesktopServicesTest, ADeviceIdIsWrittenOnlyUnderAFourCharacterCreator) {
+    com::ObjectRef adapter = Adapter();
+    for (const char* creator : {"", "Hrv", "Hrvl2"}) {
+        Put(adapter, "gstrErrMsg", Variant(""));
+        Call(adapter, "WriteQRIDeviceID",
+             {Variant(creator), Variant(int32_t{5}), Variant(true), Variant(int16_t{1}),
+              Variant("QRI-1")});
+        EXPECT_NE(Get(adapter, "gstrErrMsg").string().find("four characters"), std::string::npos)
+            << "\"" << creator << "\" is refused, not packed to 0";
+    }
+    // The preference database may have been made on the way; no preference is in it.
+    auto saved = syncsuite::OpenResourceDatabase(syncsuite::kSavedPreferences, 128);
+    EXPECT_EQ(saved.ok() ? saved.value().ResourceCount().value() : 0, 0) << "nothing written";
 }
 
 TEST_F(DesktopServicesTest, TheDeviceIdIsReadBackFromTheSavedPreferences) {

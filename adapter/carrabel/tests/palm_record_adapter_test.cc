@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "brasmere_fixture.h"
+#include "horavel/codec/errors.h"
 #include "horavel/syncsuite/database_manager.h"
 #include "horavel/syncsuite/errors.h"
 
@@ -72,6 +77,113 @@ TEST_F(PalmRecordAdapterTest, WithoutASchemaRecordsAreReadAsZeroTerminatedString
 
     // usesSchema left at True: the block is read, and this database has none.
     EXPECT_EQ(Call(AdapterFor("Plain"), "OpenDatabase").lng(), 13);
+}
+
+// Without a schema there is nothing to pack a record by: every write is refused before it
+// touches the database or the caller's text.
+TEST_F(PalmRecordAdapterTest, WritingWithoutASchemaIsRefusedAndChangesNothing) {
+    auto db = syncsuite::CreateRecordDatabase({"Plain", "Hrvl", "DATA"}, 192);
+    ASSERT_TRUE(db.ok());
+    uint32_t id = 0;
+    const codec::Bytes stored = {0x41, 0, 0x42, 0};
+    ASSERT_TRUE(db.value().Write(id, 0, 0, stored).ok());
+    const int32_t existing = static_cast<int32_t>(id);
+
+    struct Case {
+        const char* what;
+        const char* member;
+        int32_t uniqueId;
+    };
+    const Case cases[] = {{"a rewrite", "WriteRecord", existing},
+                          {"a new record", "WriteRecord", 0},
+                          {"a rewrite by key", "WriteRecordByKey", existing},
+                          {"a new record by key", "WriteRecordByKey", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        com::ObjectRef adapter = AdapterFor("Plain");
+        ASSERT_EQ(Call(adapter, "OpenDatabase", {Variant(false), Variant(int16_t{2})}).lng(), 0);
+        std::vector<Variant> args = {Variant("X" + kSep + "Y"), Variant(c.uniqueId)};
+        if (std::string_view(c.member) == "WriteRecordByKey") args.push_back(Variant("K"));
+        auto result = adapter.Call(c.member, args);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(result.value().lng(), codec::kNoDataDefinition);
+        EXPECT_EQ(Get(adapter, "gstrErrMsg").string(), "No Data Definition");
+        EXPECT_EQ(args[0].string(), "X" + kSep + "Y") << "the caller's text as it was";
+        EXPECT_EQ(args[1].lng(), c.uniqueId);
+
+        auto reread = syncsuite::OpenRecordDatabase("Plain", 128);
+        ASSERT_TRUE(reread.ok());
+        EXPECT_EQ(reread.value().RecordCount().value(), 1);
+        EXPECT_EQ(reread.value().ReadByUniqueId(id).value().data, stored);
+        EXPECT_EQ(Call(adapter, "ReadByIndex", {Variant(int32_t{0})}).string(), "A" + kSep + "B");
+
+        Put(adapter, "gboolDebug", Variant(true));
+        auto raised = adapter.Call(c.member, args);
+        ASSERT_FALSE(raised.ok());
+        EXPECT_EQ(raised.error().number, codec::kNoDataDefinition);
+    }
+}
+
+// r1..r5, all modified: this adapter has read r1 and r2 with ReadNextModified and another has
+// deleted r1; whatever this adapter calls next, its scan goes on with r3.
+TEST_F(PalmRecordAdapterTest, AModifiedScanGoesOnWithTheNextRecordAfterAnyCall) {
+    struct Case {
+        const char* what;
+        std::function<void(const com::ObjectRef&, const std::vector<int32_t>&)> call;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {"WriteRecord over r2",
+         [](const com::ObjectRef& a, const std::vector<int32_t>& ids) {
+             Call(a, "WriteRecord", {Variant("R2"), Variant(ids[2])});
+         },
+         {"r3", "r4", "r5"}},
+        {"ReadByKey of r5",
+         [](const com::ObjectRef& a, const std::vector<int32_t>& ids) {
+             Call(a, "ReadByKey", {Variant(ids[5]), Variant("")});
+         },
+         {"r3", "r4", "r5"}},
+        {"ReadByIndex 0",
+         [](const com::ObjectRef& a, const std::vector<int32_t>&) {
+             Call(a, "ReadByIndex", {Variant(int32_t{0})});
+         },
+         {"r3", "r4", "r5"}},
+        {"DeleteByKey of r2",
+         [](const com::ObjectRef& a, const std::vector<int32_t>& ids) {
+             Call(a, "DeleteByKey", {Variant(ids[2]), Variant("")});
+         },
+         {"r3", "r4", "r5"}},
+        {"DeleteByIndex 0",
+         [](const com::ObjectRef& a, const std::vector<int32_t>&) {
+             Call(a, "DeleteByIndex", {Variant(int32_t{0})});
+         },
+         {"r3", "r4", "r5"}},
+        {"WriteRecord of a new record",
+         [](const com::ObjectRef& a, const std::vector<int32_t>&) { WriteNew(a, "r6"); },
+         {"r3", "r4", "r5", "r6"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "Scan" + std::to_string(n++);
+        com::ObjectRef scanner = NewDatabase(name, "S:Text");
+        std::vector<int32_t> ids = {0};
+        for (int i = 1; i <= 5; ++i) ids.push_back(WriteNew(scanner, "r" + std::to_string(i)));
+        ASSERT_EQ(Call(scanner, "ReadNextModified").string(), "r1");
+        ASSERT_EQ(Call(scanner, "ReadNextModified").string(), "r2");
+        com::ObjectRef other = AdapterFor(name);
+        ASSERT_EQ(Call(other, "OpenDatabase").lng(), 0);
+        ASSERT_EQ(Call(other, "DeleteByKey", {Variant(ids[1]), Variant("")}).lng(), 0);
+        c.call(scanner, ids);
+
+        std::vector<std::string> rest;
+        for (std::string text(Call(scanner, "ReadNextModified").string());
+             !Get(scanner, "gintEOF").boolean() && rest.size() < 10;
+             text = Call(scanner, "ReadNextModified").string()) {
+            rest.push_back(text);
+        }
+        EXPECT_EQ(rest, c.rest);
+    }
 }
 
 TEST_F(PalmRecordAdapterTest, ResetModifiedFlagsLeavesNothingForReadNextModified) {
@@ -165,7 +277,9 @@ TEST_F(PalmRecordAdapterTest, OutsideAHotSyncEveryServiceGivesAClearError) {
                    {Variant("Hrvl"), Variant(int32_t{1}), Variant(true), Variant(int16_t{1})})
                   .string(),
               notRunning);
-    EXPECT_EQ(Call(adapter, "IsConduitRegistered", {Variant("Hrvl")}).integer(), -1);
+    EXPECT_EQ(Call(adapter, "IsConduitRegistered", {Variant("Hrvl")}).integer(),
+              syncsuite::kErrorNotInHotSync & 0xFFFF)
+        << "an error, not \"not registered\"";
     EXPECT_EQ(Get(adapter, "gstrSource").string(), "PDDirect");
     EXPECT_NE(Get(adapter, "gstrErrMsg").string().find("not running"), std::string::npos);
 

@@ -23,6 +23,8 @@ class FakeRapiWait final : public RapiWait {
     std::vector<uint32_t> messagesAtMs;  // ascending
     bool starts = true;
     bool startThrows = false;
+    // What every wait returns instead, when set: a wait that fails.
+    std::optional<uint32_t> failure;
 
     uint32_t nowMs = 0;
     int waits = 0;
@@ -35,6 +37,11 @@ class FakeRapiWait final : public RapiWait {
     uint32_t WaitForEventOrMessage(uint32_t timeoutMs) override {
         ++waits;
         if (pumps < waits - 1) ADD_FAILURE() << "waited again without processing messages";
+        if (failure) {
+            // A platform that keeps failing: a caller that waits again never stops.
+            if (waits >= kGiveUpAfter) throw std::runtime_error("still waiting on a failed wait");
+            return *failure;
+        }
         const uint32_t deadline = nowMs + timeoutMs;
         const std::optional<uint32_t> message = NextMessage();
         if (eventAtMs && *eventAtMs <= deadline && (!message || *eventAtMs <= *message)) {
@@ -50,6 +57,8 @@ class FakeRapiWait final : public RapiWait {
         return kWaitTimedOut;
     }
     void PumpMessages() override { ++pumps; }
+
+    static constexpr int kGiveUpAfter = 100;
 
   private:
     std::optional<uint32_t> NextMessage() const {
@@ -99,6 +108,23 @@ TEST(RapiConnectTest, AConnectionThatCannotStartIsNoConnection) {
     FakeRapiWait failing;
     failing.startThrows = true;
     EXPECT_FALSE(RapiConnect(failing));
+}
+
+TEST(RapiConnectTest, AFailedWaitIsNoConnectionAndIsNotRepeated) {
+    struct Case {
+        const char* what;
+        uint32_t result;
+    };
+    const Case cases[] = {{"the wait failed", kWaitFailed},
+                          {"an abandoned wait", 0x80},
+                          {"a result beyond the one handle and the messages", 2}};
+    for (const Case& c : cases) {
+        FakeRapiWait wait;
+        wait.failure = c.result;
+        EXPECT_FALSE(RapiConnect(wait)) << c.what;
+        EXPECT_EQ(wait.waits, 1) << c.what << ": no second wait";
+        EXPECT_EQ(wait.pumps, 1) << c.what;
+    }
 }
 
 TEST(VersionTest, AOneDigitMinorNumberIsFollowedByZero) {

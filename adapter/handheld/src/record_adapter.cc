@@ -42,11 +42,13 @@ std::string ErrorText(int32_t number) {
     return "error:" + std::string(number >= 0 ? " " : "") + std::to_string(number);
 }
 
-// An error number as an Integer result; numbers it cannot hold become -1, the Sync Suite's
-// "not found" becomes the class's own number.
 int16_t IntegerNumber(int32_t number) {
     if (number == syncsuite::kErrorNotFound) return codec::kRecordNotFound;
-    return number >= INT16_MIN && number <= INT16_MAX ? static_cast<int16_t>(number) : -1;
+    if (number >= INT16_MIN && number <= INT16_MAX) return static_cast<int16_t>(number);
+    const auto bits = static_cast<uint32_t>(number);
+    if ((bits & 0xFFFF0000u) == syncsuite::kSyncSuiteFacilityBits && (bits & 0xFFFFu) <= INT16_MAX)
+        return static_cast<int16_t>(bits & 0xFFFFu);
+    return codec::kOverflow;
 }
 
 syncsuite::RecordDatabase& RecordAdapter::Database() {
@@ -200,10 +202,19 @@ std::string RecordAdapter::ReadNextModified() {
         });
 }
 
+const codec::SchemaBlock& RecordAdapter::WritingSchema() {
+    Database();
+    // A database opened without its schema has no fields to pack a record by: writing would
+    // store an empty record over the caller's.
+    if (!usesSchema_) Raise(codec::errors::NoDataDefinition());
+    return *schema_;
+}
+
 int32_t RecordAdapter::WriteText(const std::string& text, com::Variant& lngUniqueID) {
+    const codec::SchemaBlock& schema = WritingSchema();
     syncsuite::RecordDatabase& database = Database();
     const codec::Bytes record =
-        Check(codec::PvxToRecordBytes(text, *schema_, flavour_, gbytPvxDelimiter));
+        Check(codec::PvxToRecordBytes(text, schema, flavour_, gbytPvxDelimiter));
     auto id = com::ToLong(lngUniqueID.IsEmpty() ? com::Variant(int32_t{0}) : lngUniqueID);
     if (!id) throw com::Exception(id.error());
     uint32_t uniqueId = static_cast<uint32_t>(id.value());
@@ -221,6 +232,7 @@ int32_t RecordAdapter::WriteRecord(std::string& strData, com::Variant& lngUnique
 int32_t RecordAdapter::WriteRecordByKey(std::string& strData, com::Variant& lngUniqueID,
                                         std::string& strKey) {
     return GuardedLong(*this, [&] {
+        WritingSchema();  // refused before the caller's text is changed
         // The key becomes field 0, the "Key" field of a database created with usesKey.
         strData = strKey + codec::CharFromAnsiCode(gbytPvxDelimiter) + strData;
         return WriteText(strData, lngUniqueID);

@@ -68,9 +68,12 @@ Result<ConduitInfo> FindConduit(std::string_view creator) {
     if (!device) return device.error();
     auto fileName = ConduitFileName(creator);
     if (!fileName) return fileName.error();
-    const std::filesystem::path file = DeviceLayout(device.value()).ConduitFile(fileName.value());
+    const DeviceLayout layout(device.value());
+    const std::filesystem::path file = layout.ConduitFile(fileName.value());
 
-    auto bytes = detail::ReadWholeFile(file, detail::kMaxUserFileSize);
+    Status folder = detail::CheckFolder(layout.ConduitsFolder());
+    auto bytes = folder ? detail::ReadWholeFile(file, detail::kMaxUserFileSize)
+                        : Result<detail::FileBytes>(folder.error());
     if (!bytes) {
         if (bytes.error().number == kErrorNotFound) {
             return SyncSuiteFailure(kErrorConduitNotFound, "no conduit is registered for \"" +

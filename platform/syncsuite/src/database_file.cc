@@ -34,6 +34,7 @@ const char* KindText(DatabaseKind kind) {
 // Which kind of database the name has on the device, if any.
 Result<std::optional<DatabaseKind>> FindDatabase(const DeviceLayout& layout,
                                                  const DatabaseName& name) {
+    if (Status status = CheckFolder(layout.DatabasesFolder()); !status) return status.error();
     for (const DatabaseKind kind : {DatabaseKind::kRecords, DatabaseKind::kResources}) {
         auto lookup = LookUpFile(layout.DatabaseFile(name.escaped, kind));
         if (!lookup) return lookup.error();
@@ -163,7 +164,7 @@ Status DatabaseFile::Delete(std::string_view name) {
 }
 
 void DatabaseFile::Loaded(DatabaseImage image, const FileIdentity& identity) {
-    image_ = std::move(image);
+    image_ = std::make_shared<const DatabaseImage>(std::move(image));
     identity_ = identity;
     loaded_ = true;
     // Without a watch every use looks the path up, which is slower but as sure.
@@ -213,29 +214,19 @@ Status DatabaseFile::LookAtFile() {
     return Status::Ok();
 }
 
-Result<const DatabaseImage*> DatabaseFile::ForReading() {
-    return Readable(true);
-}
-
-Result<const DatabaseImage*> DatabaseFile::AsLastSeen() {
-    return Readable(!loaded_);
-}
-
-Result<const DatabaseImage*> DatabaseFile::Readable(bool lookAtFile) {
+Result<std::shared_ptr<const DatabaseImage>> DatabaseFile::ForReading() {
     if (Status status = session_.CheckVariable(); !status) return status.error();
     if ((mode_ & open_mode::kRead) == 0) {
         return SyncSuiteFailure(kErrorAccessDenied,
                                 "the database \"" + name_.text + "\" was not opened for reading");
     }
-    if (lookAtFile) {
-        if (Status status = LookAtFile(); !status) return status.error();
-    }
-    return &image_;
+    if (Status status = LookAtFile(); !status) return status.error();
+    return image_;
 }
 
 Result<DatabaseInfo> DatabaseFile::Info() {
     if (Status status = Refresh(); !status) return status.error();
-    const pdb::PdbHeader& header = image_.header;
+    const pdb::PdbHeader& header = image_->header;
     return DatabaseInfo{codec::AnsiToUtf8(header.name),
                         CodeToText(header.creator),
                         CodeToText(header.type),
@@ -254,7 +245,7 @@ Status DatabaseFile::Change(const std::function<Status(DatabaseImage&)>& change)
     if (!deviceLock) return deviceLock.error();
     if (Status status = Refresh(); !status) return status;
 
-    DatabaseImage changed = image_;  // shares the buffers: the entries' bytes are not copied
+    DatabaseImage changed = *image_;  // shares the buffers: the entries' bytes are not copied
     if (Status status = change(changed); !status) return status;
     ++changed.header.modificationNumber;
     changed.header.modificationDate = Now1904();

@@ -29,12 +29,9 @@ class DatabaseFile {
                                                         DatabaseKind kind, int32_t mode);
     static Status Delete(std::string_view name);
 
-    // The freshest image; kErrorAccessDenied without the read mode.
-    Result<const DatabaseImage*> ForReading();
-    // The image this adapter saw last, without looking at the file again, for a scan under
-    // way; the HotSync and the mode are checked as ForReading checks them. The freshest image
-    // when none is kept.
-    Result<const DatabaseImage*> AsLastSeen();
+    // The freshest image; kErrorAccessDenied without the read mode. A new image is a new
+    // object: one kept by its shared pointer stays as it was.
+    Result<std::shared_ptr<const DatabaseImage>> ForReading();
     // The header's facts, whatever the mode.
     Result<DatabaseInfo> Info();
     // Applies `change` to a copy of the freshest image and puts the copy on disk, with the
@@ -58,7 +55,6 @@ class DatabaseFile {
     Status Refresh();
     // Refresh without the look at the session.
     Status LookAtFile();
-    Result<const DatabaseImage*> Readable(bool lookAtFile);
 
     HotSyncSession session_;
     DatabaseName name_;
@@ -66,7 +62,7 @@ class DatabaseFile {
     int32_t mode_;
     FileLock openLock_;
     std::filesystem::path path_;
-    DatabaseImage image_;
+    std::shared_ptr<const DatabaseImage> image_;
     FileIdentity identity_;
     bool loaded_ = false;
     // The file the image came from, while it is known; its identity is compared in place of a

@@ -40,6 +40,13 @@ FileIdentity IdentityOf(const struct stat& st) {
         static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
+// What the system said when a file could not be opened; a link where the device keeps a file
+// or folder of its own is refused by O_NOFOLLOW with ELOOP.
+Error OpenFailure(const std::string& action, const std::filesystem::path& path, int error) {
+    if (error == ELOOP) return LinkRefused(path);
+    return FileSystemFailure(action, path, error);
+}
+
 Status SyncFolder(const std::filesystem::path& folder) {
     Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return FileSystemFailure("open folder", folder, errno);
@@ -54,17 +61,36 @@ Error FileSystemFailure(const std::string& action, const std::filesystem::path& 
                             "cannot " + action + " " + path.string() + ": " + std::strerror(error));
 }
 
+Error LinkRefused(const std::filesystem::path& path) {
+    return SyncSuiteFailure(kErrorDamaged, path.string() +
+                                               " is a symbolic link, which the device folder "
+                                               "never holds; it is neither read nor written");
+}
+
 Result<FileLookup> LookUpFile(const std::filesystem::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::lstat(path.c_str(), &st) != 0) {
         if (errno == ENOENT) return FileLookup{};
         return FileSystemFailure("look at", path, errno);
     }
+    if (S_ISLNK(st.st_mode)) return LinkRefused(path);
     return FileLookup{true, IdentityOf(st)};
 }
 
+Status CheckFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) return Status::Ok();
+        return FileSystemFailure("look at", folder, errno);
+    }
+    if (S_ISLNK(st.st_mode)) return LinkRefused(folder);
+    if (!S_ISDIR(st.st_mode))
+        return SyncSuiteFailure(kErrorDamaged, folder.string() + " is not a folder");
+    return Status::Ok();
+}
+
 Result<FileWatch> FileWatch::Open(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
             return SyncSuiteFailure(kErrorNotFound, path.filename().string() + " does not exist");
@@ -93,11 +119,11 @@ std::optional<FileIdentity> FileWatch::LinkedIdentity() const {
 }
 
 Result<FileBytes> ReadWholeFile(const std::filesystem::path& path, size_t maxSize) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT)
             return SyncSuiteFailure(kErrorNotFound, path.filename().string() + " does not exist");
-        return FileSystemFailure("open", path, errno);
+        return OpenFailure("open", path, errno);
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return FileSystemFailure("look at", path, errno);
@@ -124,8 +150,13 @@ Result<FileBytes> ReadWholeFile(const std::filesystem::path& path, size_t maxSiz
 
 Status ReplaceFileDurably(const std::filesystem::path& target, const std::filesystem::path& temp,
                           codec::ByteView bytes) {
-    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (fd.get() < 0) return FileSystemFailure("create", temp, errno);
+    // A temporary left by a crash, or whatever else was put at its name, is removed and a new
+    // file made in its place: writing into an existing file, or through a link, could reach
+    // outside the device folder.
+    if (::unlink(temp.c_str()) != 0 && errno != ENOENT)
+        return FileSystemFailure("remove the stale", temp, errno);
+    Descriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return OpenFailure("create", temp, errno);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -161,11 +192,7 @@ Status RemoveFileDurably(const std::filesystem::path& path) {
 
 Status EnsureFolder(const std::filesystem::path& folder) {
     if (::mkdir(folder.c_str(), 0755) != 0) {
-        if (errno == EEXIST) {
-            struct stat st {};
-            if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Status::Ok();
-            return SyncSuiteFailure(kErrorDamaged, folder.string() + " is not a folder");
-        }
+        if (errno == EEXIST) return CheckFolder(folder);
         return FileSystemFailure("create folder", folder, errno);
     }
     return SyncFolder(folder.parent_path());

@@ -24,12 +24,21 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// nullopt-like: ok with `exists` false when nothing is at the path.
+// Links are never followed: the device folder holds none of its own, and one planted there
+// could lead a read or a write to any file of the desktop. A link where a device file or
+// folder belongs is a damaged device (kErrorDamaged), reported and left as it is.
+
+// nullopt-like: ok with `exists` false when nothing is at the path; kErrorDamaged for a link.
 struct FileLookup {
     bool exists = false;
     FileIdentity identity;
 };
 Result<FileLookup> LookUpFile(const std::filesystem::path& path);
+
+// Ok when `folder` is a folder or missing; kErrorDamaged for a link or anything else.
+Status CheckFolder(const std::filesystem::path& folder);
+
+Error LinkRefused(const std::filesystem::path& path);
 
 // An open handle on a file, for telling cheaply whether it is still the file its path named:
 // a database file is only ever replaced by renaming a new one over it or removed (device_layout.h,
@@ -57,8 +66,9 @@ struct FileBytes {
     codec::Bytes bytes;
     FileIdentity identity;  // of the file the bytes came from
 };
-// kErrorNotFound when the file does not exist; kErrorDamaged when it is larger than
-// `maxSize`, so that a stray huge file is reported instead of exhausting memory.
+// kErrorNotFound when the file does not exist; kErrorDamaged when it is a link, not a regular
+// file, or larger than `maxSize`, so that a stray huge file is reported instead of exhausting
+// memory.
 Result<FileBytes> ReadWholeFile(const std::filesystem::path& path, size_t maxSize);
 
 // No handheld ever held a database this large; the format itself stops near 4 GB.
@@ -66,8 +76,9 @@ inline constexpr size_t kMaxDatabaseFileSize = size_t{256} << 20;
 // The user files hold one short line each.
 inline constexpr size_t kMaxUserFileSize = size_t{64} << 10;
 
-// Writes `bytes` to `temp`, syncs it, renames it over `target` and syncs the folder: when it
-// returns, `target` holds the bytes on stable storage; until then it holds what it held.
+// Writes `bytes` to `temp`, made afresh, syncs it, renames it over `target` and syncs the
+// folder: when it returns, `target` holds the bytes on stable storage; until then it holds what
+// it held. Whatever was at `temp` before is removed, never written through.
 Status ReplaceFileDurably(const std::filesystem::path& target, const std::filesystem::path& temp,
                           codec::ByteView bytes);
 
@@ -78,7 +89,8 @@ Status WriteTextFileDurably(const std::filesystem::path& file, std::string_view 
 // Removes the file and syncs its folder. kErrorNotFound when it does not exist.
 Status RemoveFileDurably(const std::filesystem::path& path);
 
-// Creates the folder (and its parent's entry durably) when it is missing.
+// Creates the folder (and its parent's entry durably) when it is missing; kErrorDamaged when a
+// link or a file is in its place.
 Status EnsureFolder(const std::filesystem::path& folder);
 
 Error FileSystemFailure(const std::string& action, const std::filesystem::path& path, int error);

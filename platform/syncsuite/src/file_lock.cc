@@ -12,8 +12,11 @@
 namespace horavel::syncsuite::detail {
 
 Result<FileLock> FileLock::Acquire(const std::filesystem::path& path, Kind kind, Wait wait) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return FileSystemFailure("open lock file", path, errno);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP) return LinkRefused(path);
+        return FileSystemFailure("open lock file", path, errno);
+    }
     FileLock lock(fd);
     const int operation =
         (kind == Kind::kShared ? LOCK_SH : LOCK_EX) | (wait == Wait::kFail ? LOCK_NB : 0);

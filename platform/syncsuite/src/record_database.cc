@@ -1,6 +1,7 @@
 #include "horavel/syncsuite/record_database.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "database_file.h"
 
@@ -37,6 +38,30 @@ Result<uint32_t> NextUniqueId(const DatabaseImage& image) {
     return last + 1;
 }
 
+// Where a scan that has passed the first `passed` records of `seen` goes on in `current`:
+// after the record it looked at last when that is still there, else at the first record it has
+// not passed. As records keep their order, the records not passed all follow the passed ones.
+size_t ResumeIndex(const DatabaseImage& seen, size_t passed, const DatabaseImage& current) {
+    if (passed == 0) return 0;
+    const uint32_t last = seen.entries[passed - 1].uniqueId;
+    const auto& entries = current.entries;
+    // Most often the record stayed where it was: an own rewrite, another adapter's addition.
+    const size_t hint = std::min(passed, entries.size());
+    for (size_t i = hint; i-- > 0;) {
+        if (entries[i].uniqueId == last) return i + 1;
+    }
+    for (size_t i = hint; i < entries.size(); ++i) {
+        if (entries[i].uniqueId == last) return i + 1;
+    }
+    std::unordered_set<uint32_t> passedIds;
+    passedIds.reserve(passed);
+    for (size_t i = 0; i < passed; ++i) passedIds.insert(seen.entries[i].uniqueId);
+    const auto next = std::find_if(entries.begin(), entries.end(), [&](const Entry& entry) {
+        return !passedIds.contains(entry.uniqueId);
+    });
+    return static_cast<size_t>(next - entries.begin());
+}
+
 }  // namespace
 
 RecordDatabase::RecordDatabase(std::unique_ptr<detail::DatabaseFile> file)
@@ -64,11 +89,14 @@ Result<Record> RecordDatabase::ReadByUniqueId(uint32_t uniqueId) {
     return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
 }
 
-Result<const detail::DatabaseImage*> RecordDatabase::ScanImage() {
-    // A scan looks at the file when it starts; from then on it walks the database as this
-    // adapter saw it last, so that another adapter's change cannot make it skip or repeat a
-    // record by moving the records after the cursor.
-    return cursor_ == 0 ? file_->ForReading() : file_->AsLastSeen();
+Result<std::shared_ptr<const DatabaseImage>> RecordDatabase::ScanImage() {
+    auto image = file_->ForReading();
+    if (!image) return image.error();
+    if (image.value() != scanned_) {
+        cursor_ = scanned_ ? ResumeIndex(*scanned_, cursor_, *image.value()) : 0;
+        scanned_ = image.value();
+    }
+    return image;
 }
 
 Result<std::optional<Record>> RecordDatabase::ReadNext() {
@@ -97,6 +125,7 @@ Result<std::optional<Record>> RecordDatabase::ReadNextModified() {
 }
 
 void RecordDatabase::ResetIterator() {
+    scanned_.reset();
     cursor_ = 0;
     atEnd_ = false;
 }
@@ -134,18 +163,13 @@ Status RecordDatabase::Write(uint32_t& uniqueId, int32_t category, int32_t attri
 }
 
 Status RecordDatabase::Remove(uint32_t uniqueId) {
-    size_t removed = 0;
-    Status status = file_->Change([&](DatabaseImage& image) -> Status {
+    return file_->Change([&](DatabaseImage& image) -> Status {
         const auto record = FindRecord(image, uniqueId);
         if (uniqueId == 0 || record == image.entries.end())
             return NoSuchRecord(file_->name(), "with unique id " + std::to_string(uniqueId));
-        removed = static_cast<size_t>(record - image.entries.begin());
         image.entries.erase(record);
         return Status::Ok();
     });
-    // The records after it moved down one place: the cursor follows them.
-    if (status && removed < cursor_) --cursor_;
-    return status;
 }
 
 Status RecordDatabase::RemoveSet(int32_t attributes, int32_t category) {

@@ -43,6 +43,9 @@ std::optional<uint32_t> UserIdOf(const std::string& entry) {
 }
 
 Result<std::string> ReadUserName(const DeviceLayout& layout, uint32_t id, const char* missing) {
+    for (const auto& folder : {layout.UsersFolder(), layout.UserFolder(id)}) {
+        if (Status status = detail::CheckFolder(folder); !status) return status.error();
+    }
     const std::filesystem::path nameFile = layout.UserFolder(id) / layout::kUserNameFile;
     auto name = ReadWholeFile(nameFile, detail::kMaxUserFileSize);
     if (!name) {
@@ -52,16 +55,11 @@ Result<std::string> ReadUserName(const DeviceLayout& layout, uint32_t id, const 
     return FirstLine(name.value().bytes);
 }
 
-}  // namespace
-
-Result<HotSyncUser> CurrentHotSyncUser() {
-    auto device = DeviceFolder();
-    if (!device) return device.error();
-    const DeviceLayout layout(std::move(device).value());
-
+// The user whose HotSync is running; nullopt while hotsync-user names none.
+Result<std::optional<HotSyncUser>> RunningUser(const DeviceLayout& layout) {
     auto idFile = ReadWholeFile(layout.HotSyncUserFile(), detail::kMaxUserFileSize);
     if (!idFile) {
-        if (idFile.error().number == kErrorNotFound) return HotSyncUser{};
+        if (idFile.error().number == kErrorNotFound) return std::optional<HotSyncUser>();
         return idFile.error();
     }
     const std::string idText = FirstLine(idFile.value().bytes);
@@ -74,15 +72,29 @@ Result<HotSyncUser> CurrentHotSyncUser() {
     auto name = ReadUserName(layout, user.id, "is missing for the user of the HotSync");
     if (!name) return name.error();
     user.name = std::move(name).value();
-    return user;
+    return std::optional<HotSyncUser>(std::move(user));
+}
+
+}  // namespace
+
+Result<HotSyncUser> CurrentHotSyncUser() {
+    auto device = DeviceFolder();
+    if (!device) return device.error();
+    auto user = RunningUser(DeviceLayout(std::move(device).value()));
+    if (!user) return user.error();
+    return user.value().value_or(HotSyncUser{});
 }
 
 Result<std::filesystem::path> CurrentUserFolder() {
     auto device = DeviceFolder();
     if (!device) return device.error();
-    auto user = CurrentHotSyncUser();
+    const DeviceLayout layout(std::move(device).value());
+    auto user = RunningUser(layout);
     if (!user) return user.error();
-    return DeviceLayout(std::move(device).value()).UserFolder(user.value().id);
+    // A device without a user has no user folder: users/0 would name one that is not there.
+    if (!user.value())
+        return SyncSuiteFailure(kErrorNotFound, "no HotSync user is set for this HotSync");
+    return layout.UserFolder(user.value()->id);
 }
 
 Result<std::vector<HotSyncUser>> HotSyncUsers() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "device_fixture.h"
 #include "horavel/codec/schema.h"
 #include "horavel/syncsuite/database_manager.h"
@@ -216,12 +218,129 @@ TEST_F(RecordDatabaseTest, AScanGoesOnThroughTheRecordsAsItsAdapterSawThem) {
         RecordDatabase other = Open(name);
         ASSERT_TRUE(other.Remove(a).ok());
         Add(other, "d");
-        EXPECT_EQ(ReadAll(scanner, modifiedOnly), (std::vector<std::string>{"b", "c"}))
-            << "nothing skipped";
+        EXPECT_EQ(ReadAll(scanner, modifiedOnly), (std::vector<std::string>{"b", "c", "d"}))
+            << "nothing skipped, and the record added meanwhile read at the end";
         scanner.ResetIterator();
         EXPECT_EQ(ReadAll(scanner, modifiedOnly), (std::vector<std::string>{"b", "c", "d"}))
             << "a new scan sees the other adapter's changes";
     }
+}
+
+// r1..r5, all modified: a scan has read r1 and r2, another adapter has removed r1, and then
+// something happens before the scan goes on. Whatever it is, the scan gives every record it
+// has not given yet exactly once, in order, and none it has given.
+TEST_F(RecordDatabaseTest, AScanResumesAfterItsLastRecordWhateverHappensInBetween) {
+    struct Ids {
+        uint32_t r[6] = {};  // r[1]..r[5]
+    };
+    using Step = std::function<void(RecordDatabase & scanner, RecordDatabase & other, const Ids&)>;
+    auto rewrite = [](RecordDatabase& database, uint32_t id, std::string_view data) {
+        ASSERT_TRUE(database.Write(id, 0, 0, BytesOf(data)).ok());
+    };
+    auto add = [](RecordDatabase& database, std::string_view data) {
+        uint32_t id = 0;
+        ASSERT_TRUE(database.Write(id, 0, 0, BytesOf(data)).ok());
+    };
+    struct Case {
+        const char* what;
+        Step step;
+        std::vector<std::string> rest;
+    };
+    const Case cases[] = {
+        {"nothing", [](RecordDatabase&, RecordDatabase&, const Ids&) {}, {"r3", "r4", "r5"}},
+        {"the scanner rewrites r2",
+         [&](RecordDatabase& s, RecordDatabase&, const Ids& ids) { rewrite(s, ids.r[2], "R2"); },
+         {"r3", "r4", "r5"}},
+        {"the scanner reads r4 by unique id",
+         [](RecordDatabase& s, RecordDatabase&, const Ids& ids) {
+             ASSERT_TRUE(s.ReadByUniqueId(ids.r[4]).ok());
+         },
+         {"r3", "r4", "r5"}},
+        {"the scanner reads index 0",
+         [](RecordDatabase& s, RecordDatabase&, const Ids&) { ASSERT_TRUE(s.ReadByIndex(0).ok()); },
+         {"r3", "r4", "r5"}},
+        {"the scanner counts the records",
+         [](RecordDatabase& s, RecordDatabase&, const Ids&) { ASSERT_TRUE(s.RecordCount().ok()); },
+         {"r3", "r4", "r5"}},
+        {"the scanner removes r2, its last record",
+         [](RecordDatabase& s, RecordDatabase&, const Ids& ids) {
+             ASSERT_TRUE(s.Remove(ids.r[2]).ok());
+         },
+         {"r3", "r4", "r5"}},
+        {"the scanner removes r4",
+         [](RecordDatabase& s, RecordDatabase&, const Ids& ids) {
+             ASSERT_TRUE(s.Remove(ids.r[4]).ok());
+         },
+         {"r3", "r5"}},
+        {"the scanner adds a record",
+         [&](RecordDatabase& s, RecordDatabase&, const Ids&) { add(s, "n"); },
+         {"r3", "r4", "r5", "n"}},
+        {"the other adds a record, the scanner rewrites r2",
+         [&](RecordDatabase& s, RecordDatabase& o, const Ids& ids) {
+             add(o, "n");
+             rewrite(s, ids.r[2], "R2");
+         },
+         {"r3", "r4", "r5", "n"}},
+        {"the other rewrites r2 and r4",
+         [&](RecordDatabase&, RecordDatabase& o, const Ids& ids) {
+             rewrite(o, ids.r[2], "R2");
+             rewrite(o, ids.r[4], "R4");
+         },
+         {"r3", "R4", "r5"}},
+        {"the other removes r2, the scanner's last record",
+         [](RecordDatabase&, RecordDatabase& o, const Ids& ids) {
+             ASSERT_TRUE(o.Remove(ids.r[2]).ok());
+         },
+         {"r3", "r4", "r5"}},
+        {"the other removes r2 and r3",
+         [](RecordDatabase&, RecordDatabase& o, const Ids& ids) {
+             ASSERT_TRUE(o.Remove(ids.r[2]).ok());
+             ASSERT_TRUE(o.Remove(ids.r[3]).ok());
+         },
+         {"r4", "r5"}},
+        {"the other removes r2 to r5 and adds a record",
+         [&](RecordDatabase&, RecordDatabase& o, const Ids& ids) {
+             for (int i = 2; i <= 5; ++i) ASSERT_TRUE(o.Remove(ids.r[i]).ok());
+             add(o, "n");
+         },
+         {"n"}},
+    };
+    int n = 0;
+    for (const bool modifiedOnly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(modifiedOnly ? "ReadNextModified, " : "ReadNext, ") + c.what);
+            const std::string name = "Scan" + std::to_string(n++);
+            RecordDatabase scanner = Create(name);
+            Ids ids;
+            for (int i = 1; i <= 5; ++i) ids.r[i] = Add(scanner, "r" + std::to_string(i));
+            auto next = [&] {
+                return modifiedOnly ? scanner.ReadNextModified() : scanner.ReadNext();
+            };
+            ASSERT_EQ(next().value()->data, BytesOf("r1"));
+            ASSERT_EQ(next().value()->data, BytesOf("r2"));
+            RecordDatabase other = Open(name);
+            ASSERT_TRUE(other.Remove(ids.r[1]).ok());
+            c.step(scanner, other, ids);
+            EXPECT_EQ(ReadAll(scanner, modifiedOnly), c.rest);
+            EXPECT_TRUE(scanner.AtEnd());
+        }
+    }
+}
+
+// A modified-only scan passes the records that are not modified also when the records move.
+TEST_F(RecordDatabaseTest, AModifiedScanSkipsUnmodifiedRecordsAcrossChanges) {
+    PlaceRecordDatabase(
+        "Mixed",
+        {{0x40, 1, "m1"}, {0x00, 2, "u2"}, {0x40, 3, "m3"}, {0x00, 4, "u4"}, {0x40, 5, "m5"}}, 5);
+    RecordDatabase scanner = Open("Mixed");
+    ASSERT_EQ(scanner.ReadNextModified().value()->data, BytesOf("m1"));
+    RecordDatabase other = Open("Mixed");
+    ASSERT_TRUE(other.Remove(1).ok());
+    ASSERT_TRUE(other.Remove(2).ok());
+    ASSERT_EQ(scanner.ReadNextModified().value()->data, BytesOf("m3"));
+    uint32_t id = 3;
+    ASSERT_TRUE(scanner.Write(id, 0, 0, BytesOf("M3")).ok());
+    EXPECT_EQ(ReadAll(scanner, true), std::vector<std::string>{"m5"});
 }
 
 TEST_F(RecordDatabaseTest, TheSchemaBlockRoundTripsThroughTheAppInfoBlock) {

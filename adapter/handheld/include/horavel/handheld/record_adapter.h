@@ -71,6 +71,9 @@ class RecordAdapter : public AdapterState {
     void Opened(syncsuite::RecordDatabase database, codec::SchemaBlock schema);
     // Lets the open database go, with its schema.
     void Dropped();
+    // The schema records are written by; 1509 "No Data Definition" for a database opened
+    // without one.
+    const codec::SchemaBlock& WritingSchema();
     int32_t WriteText(const std::string& text, com::Variant& lngUniqueID);
     // The next record, or the next marked modified, as ReadNext and ReadNextModified give it.
     std::string ReadSequential(bool modifiedOnly);
@@ -80,8 +83,10 @@ class RecordAdapter : public AdapterState {
 int32_t TrappedNumber(const com::Error& error, int32_t notFound);
 // "error:" and the number, with a leading space when it is not negative.
 std::string ErrorText(int32_t number);
-// An error number as an Integer result; numbers it cannot hold become -1, the Sync Suite's
-// "not found" becomes the class's own number.
+// An error number as an Integer result. The Sync Suite's "not found" becomes the class's own
+// number; its other numbers, which an Integer cannot hold, give their low 16 bits, the code
+// that tells them apart (0x80042001 gives 8193, never 1 or -1, which are answers). Any other
+// number too large for an Integer is an Overflow (6).
 int16_t IntegerNumber(int32_t number);
 
 // A member of RecordAdapter as a member of the class T that declares it for late binding.

@@ -35,6 +35,12 @@
 //    An open adapter keeps a handle on the file it read and looks at the path again only once
 //    that file has lost its last link (replaced or removed) or changed in place, so database
 //    files are never hard-linked, nor renamed away, while a HotSync runs.
+// 4. The device folder holds no symbolic links below it. Files are opened without following
+//    one, a temporary is made afresh (whatever was at its name removed first) and renamed into
+//    place, and the folders are checked before their files are used: a link planted where a
+//    file or folder belongs is reported as a damaged device, left as it is, and never read or
+//    written through, so the device folder cannot lead a read or a write elsewhere on the
+//    desktop.
 
 #include <filesystem>
 #include <optional>

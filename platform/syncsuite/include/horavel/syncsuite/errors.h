@@ -24,6 +24,9 @@ constexpr int32_t Hresult(uint32_t bits) {
     return static_cast<int32_t>(bits);
 }
 
+// The high 16 bits every number below shares; the low 16 tell them apart.
+inline constexpr uint32_t kSyncSuiteFacilityBits = 0x80040000u;
+
 enum SyncSuiteError : int32_t {
     // No HotSync is running: HORAVEL_HOTSYNC_DEVICE is unset or does not name a folder, or no
     // longer names the folder the object was opened in.

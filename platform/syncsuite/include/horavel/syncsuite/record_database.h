@@ -11,12 +11,15 @@
 // Reading the last record does not set it: the end is reached by passing the last record.
 //
 // Every operation first checks that the HotSync is still running (kErrorNotInHotSync) and that
-// the database still exists (kErrorNotFound), and sees changes other adapters made; but a scan
-// (sequential reads after the first) goes on through the records as this adapter saw them
-// last, so that it neither skips nor repeats a record when another adapter adds or removes
-// records meanwhile. This adapter's own changes are seen at once. A change
+// the database still exists (kErrorNotFound), and sees changes other adapters made. A change
 // is on disk (file and folder synced) before it returns; a failed change leaves the database
 // as it was.
+//
+// Records keep their order: a change rewrites records in place, removes them, or adds them at
+// the end. A scan therefore goes on after the last record it looked at, found by its unique id
+// in the database as it is now, or, when that record is gone, at the first record it has not
+// passed. Whatever this or another adapter does between two sequential reads, a scan gives
+// every record exactly once, those added meanwhile included, and none it has given before.
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +38,7 @@ using codec::ByteView;
 namespace detail {
 class DatabaseFile;
 struct DatabaseImage;
-}
+}  // namespace detail
 
 inline constexpr int32_t kAllCategories = 255;
 
@@ -84,12 +87,13 @@ class RecordDatabase {
     Result<DatabaseInfo> Info();
 
   private:
-    // What a sequential read walks: the freshest image at the start of a scan, else the one
-    // this adapter saw last.
-    Result<const detail::DatabaseImage*> ScanImage();
+    // The freshest image, with the cursor moved onto it.
+    Result<std::shared_ptr<const detail::DatabaseImage>> ScanImage();
 
     std::unique_ptr<detail::DatabaseFile> file_;
-    size_t cursor_ = 0;  // index of the record the next sequential read looks at first
+    // The image the cursor counts in: the scan has passed its first `cursor_` records.
+    std::shared_ptr<const detail::DatabaseImage> scanned_;
+    size_t cursor_ = 0;
     bool atEnd_ = false;
 };
 

@@ -24,7 +24,8 @@ struct HotSyncUser {
 // damaged device (kErrorDamaged).
 Result<HotSyncUser> CurrentHotSyncUser();
 
-// The folder of the user whose HotSync is running, users/<id>; refuses outside a HotSync.
+// The folder of the user whose HotSync is running, users/<id>; refuses outside a HotSync, and
+// kErrorNotFound when the device has no user yet.
 Result<std::filesystem::path> CurrentUserFolder();
 
 // Every user in the order of the user list, ascending id. Refuses outside a HotSync. An entry
