@@ -9,10 +9,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/rules/entry_rows.h"
+#include "app/rules/restore_entries.h"
 #include "app/tests/support/demo_end_to_end.h"
 #include "store/entry_snapshots.h"
 #include "store/options_record.h"
@@ -107,23 +109,36 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
     ASSERT_EQ(store::ListSnapshots(data.string(), "ABC").size(), 1u);
     EXPECT_EQ(messages.texts().size(), 1u) << "no message but the first-run one";
 
-    // Restore: the snapshot's entries, captioned in ABC's words; then everything comes back.
+    // Restore: the entries the snapshot would add, captioned in ABC's words and checked, as
+    // the sync erased them rather than sending them; then everything comes back, once.
     WhenShown([&](QWidget* window) {
         EXPECT_EQ(window->objectName(), "frmRestoreEntries");
         auto* list = Find<QListWidget>(window, "lstSnapshots");
-        auto* grid = Find<QTableWidget>(window, "msgSnapshotEntries");
+        auto* grid = Find<QTableView>(window, "msgSnapshotEntries");
         ASSERT_EQ(list->count(), 1);
         EXPECT_TRUE(list->item(0)->text().contains("3 entries, 47.00 hours, amount 653.14"))
             << list->item(0)->text().toStdString();
-        ASSERT_EQ(grid->rowCount(), 3);
-        EXPECT_EQ(grid->horizontalHeaderItem(kEntryCustomer)->text(), "Client");
-        EXPECT_EQ(grid->horizontalHeaderItem(kEntryProject)->text(), "Engagement");
-        EXPECT_EQ(grid->horizontalHeaderItem(kEntryActivityName)->text(), "Service Name");
-        EXPECT_EQ(grid->item(1, kEntryCustomerName)->text(), "Maple Media");
-        EXPECT_EQ(grid->item(1, kEntryKind)->text(), "E");
+        EXPECT_TRUE(Find<QLabel>(window, "lblSnapshotSync")
+                        ->text()
+                        .contains("taken before a sync that erased these entries"));
+        QAbstractItemModel* model = grid->model();
+        ASSERT_EQ(model->rowCount(), 3);
+        auto header = [&](int column) {
+            return model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(header(kCandidateCustomer), "Client");
+        EXPECT_EQ(header(kCandidateProject), "Engagement");
+        EXPECT_EQ(header(kCandidateActivity), "Service");
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(model->index(row, kCandidateDate).data(Qt::CheckStateRole).toInt(),
+                      Qt::Checked);
+        }
+        EXPECT_EQ(Find<QLabel>(window, "lblRestoreTotal")->text(),
+                  "3 of 3 entries checked, 47.00 hours");
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         ExpectHelpTopic(window, "Restoring entries");
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
+        EXPECT_EQ(model->rowCount(), 0) << "nothing left to add";
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(window, "cmdClose"), Qt::LeftButton);
     });

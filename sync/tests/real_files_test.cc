@@ -87,6 +87,33 @@ TEST_F(RealFilesTest, ASnapshotRefusedStopsTheSyncBeforeTheClientStarts) {
     EXPECT_EQ(messages.told.size(), 1u);
 }
 
+// The entries of a company the company list lacks are kept before the synchronisation all
+// the same, and the synchronisation goes on.
+TEST_F(RealFilesTest, EntriesOfACompanyMissingFromTheListAreKeptBeforeTheSync) {
+    testing::WriteCompanies(store, databases, {testing::Company("AAA", 1)});
+    store::fixtures::WriteCompany(store, folder.path(), testing::Company("ZZZ", 3));
+    const std::string mas = folder / "mas90";
+    testing::MakeMasFolder(mas, testing::MasKind::kMas90);
+    ASSERT_TRUE(
+        WriteSyncSettings(SettingsFilePath(folder.path()), {mas, Mas90Arguments(mas)}).ok());
+    testing::FakeLauncher launcher;
+    SyncFlags flags;
+    bool dialogOpen = false;
+    databases.SyncInProgress = true;
+    SyncLauncher(
+        databases, messages, launcher, flags, dialogOpen, [] {}, EntrySnapshotKeeper())
+        .RunSync();
+
+    EXPECT_EQ(launcher.runs, 1);
+    EXPECT_TRUE(messages.told.empty());
+    EXPECT_EQ(store::ListSnapshots(folder.path(), "AAA").size(), 1u);
+    const auto unlisted = store::ListSnapshots(folder.path(), "ZZZ");
+    ASSERT_EQ(unlisted.size(), 1u);
+    const auto summary = store::SummarizeSnapshot(store, unlisted[0]);
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary.value().entries, 3);
+}
+
 class NullSyncOptionsView : public SyncOptionsView {
   public:
     void SetOptionCaption(int, const std::string&) override {}
