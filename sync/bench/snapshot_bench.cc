@@ -28,51 +28,20 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 
+#include "bench/heap_peak.h"
 #include "bench/ratio_reporter.h"
 #include "store/entry_snapshots.h"
 #include "store/fixtures/company_writer.h"
 #include "sync/sync_launcher.h"
-
-namespace {
-
-// Heap in use, for the listing's peak.
-std::atomic<size_t> liveBytes{0};
-std::atomic<size_t> peakBytes{0};
-
-}  // namespace
-
-// The replaced operator new allocates with malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    const size_t now = liveBytes += malloc_usable_size(p);
-    size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    liveBytes -= malloc_usable_size(p);
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
 
 namespace {
 
@@ -332,36 +301,37 @@ bool SameListing(const std::vector<Listed>& a, const std::vector<Listed>& b) {
     return true;
 }
 
-void BM_ListSnapshots(benchmark::State& state) {
+// Times `list`; its last listing must equal the other side's.
+template <typename List, typename Other>
+void TimeListing(benchmark::State& state, List list, Other other) {
     const ListingFixture& f = TheListing();
     std::vector<Listed> listed;
     for (auto _ : state) {
-        listed = ListOurs(f);
+        listed = list(f);
         benchmark::DoNotOptimize(listed.data());
     }
-    if (!SameListing(listed, ListPeer(f))) state.SkipWithError("listings differ");
+    if (!SameListing(listed, other(f))) state.SkipWithError("listings differ");
+}
+
+void BM_ListSnapshots(benchmark::State& state) {
+    TimeListing(state, ListOurs, ListPeer);
 }
 
 void BM_ListSqliteCatalogue(benchmark::State& state) {
-    const ListingFixture& f = TheListing();
-    std::vector<Listed> listed;
-    for (auto _ : state) {
-        listed = ListPeer(f);
-        benchmark::DoNotOptimize(listed.data());
-    }
-    if (!SameListing(listed, ListOurs(f))) state.SkipWithError("listings differ");
+    TimeListing(state, ListPeer, ListOurs);
 }
 
-// Peak heap, in bytes, above what was in use before, while `work` runs.
+// Peak heap, in bytes, above what was in use before, while `work` runs: C++ allocations and
+// SQLite's own.
 template <typename Work>
 size_t PeakHeap(Work work) {
-    const size_t before = liveBytes.load();
-    peakBytes = before;
+    const size_t before = horavel::bench::HeapInUse();
+    horavel::bench::ResetHeapPeak();
     sqlite3_memory_highwater(1);
     const size_t sqliteBefore = static_cast<size_t>(sqlite3_memory_used());
     work();
     const size_t sqlitePeak = static_cast<size_t>(sqlite3_memory_highwater(0)) - sqliteBefore;
-    return peakBytes.load() - before + sqlitePeak;
+    return horavel::bench::HeapPeak() - before + sqlitePeak;
 }
 
 void PrintListingPeaks() {
