@@ -71,7 +71,8 @@ std::vector<const store::EntryRecord*> Unmatched(
     return unmatched;
 }
 
-// Restores the handle's synced strength when the adds end, however they end.
+// Adds the entries with the handle's commits batched, then sets it back to synced, which puts
+// every add on stable storage in one sync; it is set back however the adds end.
 void AddAllBatched(store::Databases& databases,
                    const std::vector<const store::EntryRecord*>& entries) {
     store::RecordStore& s = databases.store();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
@@ -136,6 +137,20 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
         EXPECT_EQ(Find<QLabel>(window, "lblRestoreTotal")->text(),
                   "3 of 3 entries checked, 47.00 hours");
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        // Every control is named for assistive technology, and Tab walks them in reading order.
+        for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                control == list || control == grid) {
+                EXPECT_FALSE(control->accessibleName().isEmpty())
+                    << control->objectName().toStdString();
+            }
+        }
+        std::vector<QString> tabOrder;
+        for (QWidget* w = list; tabOrder.size() < 5; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus) tabOrder.push_back(w->objectName());
+        }
+        EXPECT_EQ(tabOrder, (std::vector<QString>{"lstSnapshots", "msgSnapshotEntries",
+                                                  "cmdRestore", "cmdClose", "cmdHelp"}));
         ExpectHelpTopic(window, "Restoring entries");
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
         EXPECT_EQ(model->rowCount(), 0) << "nothing left to add";
