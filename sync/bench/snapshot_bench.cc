@@ -348,7 +348,7 @@ void PrintListingPeaks() {
         benchmark::DoNotOptimize(all.size());
     });
     std::printf(
-        "snapshot_listing_60k peak heap: ours %.1f KiB, SQLite catalogue %.1f KiB (ratio %.2f); "
+        "snapshot_listing_60k peak memory: ours %.1f KiB, SQLite catalogue %.1f KiB (ratio %.2f); "
         "%d snapshots read whole %.1f MiB\n",
         ours / 1024.0, peer / 1024.0, static_cast<double>(ours) / peer, kListedSnapshots,
         whole / (1024.0 * 1024.0));
