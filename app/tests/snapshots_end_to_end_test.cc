@@ -136,6 +136,16 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
         }
         EXPECT_EQ(Find<QLabel>(window, "lblRestoreTotal")->text(),
                   "3 of 3 entries checked, 47.00 hours");
+        // Space unchecks and checks the current entry, from whichever of its cells.
+        auto* total = Find<QLabel>(window, "lblRestoreTotal");
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, kCandidateDescription));
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(model->index(0, kCandidateDate).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        EXPECT_TRUE(total->text().startsWith("2 of 3 entries checked"))
+            << total->text().toStdString();
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(total->text(), "3 of 3 entries checked, 47.00 hours");
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         // Every control is named for assistive technology, and Tab walks them in reading order.
         for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,6 +25,30 @@ QLabel* PlainLabel(const char* name, const QString& accessibleName, QWidget* par
     label->setAccessibleName(accessibleName);
     return label;
 }
+
+// Space checks or unchecks the current entry, whichever of its cells is current (the view
+// itself toggles only when the check's own cell is).
+class SpaceToggles : public QObject {
+  public:
+    explicit SpaceToggles(QTableView* grid) : QObject(grid), grid_(grid) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Space) {
+            return QObject::eventFilter(watched, event);
+        }
+        QAbstractItemModel* model = grid_->model();
+        const QModelIndex check = model->index(grid_->currentIndex().row(), kCandidateDate);
+        if (check.isValid()) {
+            const bool checked = check.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            model->setData(check, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        }
+        return true;
+    }
+
+  private:
+    QTableView* grid_;
+};
 
 }  // namespace
 
@@ -65,14 +89,7 @@ RestoreEntriesWindow::RestoreEntriesWindow(RestoreEntriesRules& rules, const std
         restore->setEnabled(row >= 0);
         ShowChoice(row);
     });
-    // Space checks or unchecks the current entry, whichever of its cells has the focus.
-    auto* toggle = new QShortcut(Qt::Key_Space, grid_, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(toggle, &QShortcut::activated, this, [this] {
-        const QModelIndex check = model_->index(grid_->currentIndex().row(), kCandidateDate);
-        if (!check.isValid()) return;
-        const bool checked = check.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        model_->setData(check, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-    });
+    grid_->installEventFilter(new SpaceToggles(grid_));
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this] { total_->setText(QString::fromStdString(rules_.CheckedText())); });
     connect(restore, &QPushButton::clicked, this, [this] {
