@@ -135,19 +135,22 @@ std::optional<SnapshotSummary> ReadSummaryFile(const EntrySnapshot& snapshot) {
     return ParseSummary(text);
 }
 
-// Count and totals of the open entries database, read record by record.
+// The positions of Hours and Amount in an entry (kEntriesDefinition).
+constexpr int32_t kHoursField = 12;
+constexpr int32_t kAmountField = 14;
+
+// Count and totals of the open entries database, read record by record, two fields of each.
 SnapshotSummary Totals(RecordStore& store, Handle h) {
     SnapshotSummary summary;
-    RecordStruct fields = EntryRecord{}.ToStruct();
-    EntryRecord entry;
+    FieldValue hours, amount;
     for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) {
-        if (!store.ReadRecord(h, fields)) {
+        if (!store.GetField(h, kHoursField, hours) || !store.GetField(h, kAmountField, amount) ||
+            !std::holds_alternative<Currency>(hours) || !std::holds_alternative<Currency>(amount)) {
             throw StoreError(kDamaged, "An entry of the snapshot cannot be read");
         }
-        entry.TakeFields(fields);
         ++summary.entries;
-        summary.hours.ticks += entry.Hours.ticks;
-        summary.amount.ticks += entry.Amount.ticks;
+        summary.hours.ticks += std::get<Currency>(hours).ticks;
+        summary.amount.ticks += std::get<Currency>(amount).ticks;
     }
     return summary;
 }
