@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
+#include "store/catalogue.h"
 #include "store/durable_file.h"
+#include "store/reference.h"
 
 namespace horavel::store {
 namespace {
@@ -20,15 +23,22 @@ constexpr size_t kTimeNameLength = 19;
 // Store errors as the platform numbers them for a database in use and one that is damaged.
 constexpr int32_t kInUse = 3045;
 constexpr int32_t kDamaged = 3343;
+// A summary is a few short lines; anything longer is not one.
+constexpr uintmax_t kLongestSummary = 4096;
 
 // Mode and options as the catalogue opens every database.
 constexpr int32_t kOpenMode = 1;
 constexpr int32_t kOpenOptions = 3;
 
-class OpenSnapshotSource {
+// The position of the sync-option code in the Options record.
+constexpr int kSyncOptionPosition = 14;
+
+// A database opened through the store, closed when this ends.
+class OpenDatabase {
   public:
-    OpenSnapshotSource(RecordStore& store, Handle handle) : store_(store), handle_(handle) {}
-    ~OpenSnapshotSource() {
+    OpenDatabase(RecordStore& store, const std::string& path)
+        : store_(store), handle_(store.Open(kOpenMode, path, 0, 0, 0, 0, kOpenOptions)) {}
+    ~OpenDatabase() {
         if (handle_ == 0) return;
         try {
             store_.Close(handle_);
@@ -36,8 +46,10 @@ class OpenSnapshotSource {
             // Only read: there is nothing of its own to lose.
         }
     }
-    OpenSnapshotSource(const OpenSnapshotSource&) = delete;
-    OpenSnapshotSource& operator=(const OpenSnapshotSource&) = delete;
+    OpenDatabase(const OpenDatabase&) = delete;
+    OpenDatabase& operator=(const OpenDatabase&) = delete;
+
+    Handle handle() const { return handle_; }
 
   private:
     RecordStore& store_;
@@ -56,15 +68,21 @@ std::string TimeName(SnapshotTime taken) {
     return text;
 }
 
-// The instant a snapshot's file name gives; nothing for a name that is no snapshot's.
-std::optional<SnapshotTime> ParseTimeName(std::string_view name) {
-    if (name.size() != kTimeNameLength + kExtension.size() || !name.ends_with(kExtension)) {
-        return std::nullopt;
+// Whether the name is "yyyymmdd-hhmmss-mmm" followed by `extension`.
+bool IsTimeName(std::string_view name, std::string_view extension) {
+    if (name.size() != kTimeNameLength + extension.size() || !name.ends_with(extension)) {
+        return false;
     }
     for (size_t i = 0; i < kTimeNameLength; ++i) {
         const bool dash = i == 8 || i == 15;
-        if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return std::nullopt;
+        if (dash ? name[i] != '-' : (name[i] < '0' || name[i] > '9')) return false;
     }
+    return true;
+}
+
+// The instant a snapshot's file name gives; nothing for a name that is no snapshot's.
+std::optional<SnapshotTime> ParseTimeName(std::string_view name) {
+    if (!IsTimeName(name, kExtension)) return std::nullopt;
     auto number = [&](size_t at, size_t width) {
         int value = 0;
         for (size_t i = at; i < at + width; ++i) value = value * 10 + (name[i] - '0');
@@ -85,19 +103,75 @@ std::string SnapshotsRoot(const std::string& dataFolder) {
     return dataFolder + "/" + std::string(kSnapshotsFolder);
 }
 
-// Partial files of snapshots whose writing a crash cut short.
-void RemovePartialFiles(const std::string& folder) {
+std::string SummaryPath(const EntrySnapshot& snapshot) {
+    return snapshot.path + std::string(kSummaryExtension);
+}
+
+// Partial files of snapshots whose writing a crash cut short, and summaries whose database
+// never arrived.
+void RemoveLeftovers(const std::string& folder) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        if (entry.path().filename().string().ends_with(kPartialSuffix)) {
-            fs::remove(entry.path(), error);
-        }
+        const std::string name = entry.path().filename().string();
+        const bool partial = name.ends_with(kPartialSuffix);
+        const bool orphan =
+            IsTimeName(name, kSummaryExtension) &&
+            !fs::exists(folder + "/" + name.substr(0, kTimeNameLength) + std::string(kExtension),
+                        error);
+        if (partial || orphan) fs::remove(entry.path(), error);
     }
+}
+
+// The summary written beside the snapshot; nothing when there is none or it is damaged.
+std::optional<SnapshotSummary> ReadSummaryFile(const EntrySnapshot& snapshot) {
+    const std::string path = SummaryPath(snapshot);
+    std::error_code error;
+    if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kLongestSummary) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    if (!in.good() && !in.eof()) return std::nullopt;
+    return ParseSummary(text);
+}
+
+// The positions of Hours and Amount in an entry (kEntriesDefinition).
+constexpr int32_t kHoursField = 12;
+constexpr int32_t kAmountField = 14;
+
+// Count and totals of the open entries database, read record by record, two fields of each.
+SnapshotSummary Totals(RecordStore& store, Handle h) {
+    SnapshotSummary summary;
+    FieldValue hours, amount;
+    for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) {
+        if (!store.GetField(h, kHoursField, hours) || !store.GetField(h, kAmountField, amount) ||
+            !std::holds_alternative<Currency>(hours) || !std::holds_alternative<Currency>(amount)) {
+            throw StoreError(kDamaged, "An entry of the snapshot cannot be read");
+        }
+        ++summary.entries;
+        summary.hours.ticks += std::get<Currency>(hours).ticks;
+        summary.amount.ticks += std::get<Currency>(amount).ticks;
+    }
+    return summary;
 }
 
 codec::Error ForCompany(std::string_view company, codec::Error error) {
     error.source = std::string(company);
     return error;
+}
+
+// Runs `read` over the open snapshot; a snapshot that does not open or read is damaged.
+template <typename T, typename Read>
+codec::Result<T> WithSnapshot(RecordStore& store, const EntrySnapshot& snapshot, Read read) {
+    try {
+        OpenDatabase open(store, snapshot.path);
+        if (open.handle() == 0) {
+            return codec::Error{kInUse, {}, "The snapshot cannot be opened"};
+        }
+        return read(open.handle());
+    } catch (const std::exception& e) {
+        return codec::Error{kDamaged, {}, e.what()};
+    }
 }
 
 }  // namespace
@@ -119,6 +193,25 @@ std::string SnapshotFolderName(std::string_view company) {
     return name;
 }
 
+std::vector<std::string> EntriesDatabaseCompanies(const std::string& dataFolder) {
+    const std::string suffix =
+        std::string(Prefix(Db::kEntries)) + std::string(kCreatorCode) + std::string(kExtension);
+    std::vector<std::string> companies;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dataFolder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with(suffix) || !entry.is_regular_file(error)) continue;
+        std::string company = name.substr(0, name.size() - suffix.size());
+        // Only a code whose entries database is this very file.
+        if (DatabaseName(Db::kEntries, company) ==
+            name.substr(0, name.size() - kExtension.size())) {
+            companies.push_back(std::move(company));
+        }
+    }
+    std::sort(companies.begin(), companies.end());
+    return companies;
+}
+
 std::vector<EntrySnapshot> ListSnapshots(const std::string& dataFolder, std::string_view company) {
     std::vector<EntrySnapshot> snapshots;
     const std::string folder = SnapshotsRoot(dataFolder) + "/" + SnapshotFolderName(company);
@@ -134,26 +227,34 @@ std::vector<EntrySnapshot> ListSnapshots(const std::string& dataFolder, std::str
     return snapshots;
 }
 
+codec::Result<SnapshotSummary> SummarizeSnapshot(RecordStore& store,
+                                                 const EntrySnapshot& snapshot) {
+    if (const auto summary = ReadSummaryFile(snapshot)) {
+        std::error_code error;
+        const uintmax_t size = fs::file_size(snapshot.path + std::string(kExtension), error);
+        if (error || size != summary->fileBytes) {
+            return codec::Error{kDamaged, {}, "The snapshot is not the size it was written"};
+        }
+        return *summary;
+    }
+    return WithSnapshot<SnapshotSummary>(store, snapshot,
+                                         [&](Handle h) { return Totals(store, h); });
+}
+
 codec::Result<std::vector<EntryRecord>> ReadSnapshot(RecordStore& store,
                                                      const EntrySnapshot& snapshot) {
-    try {
-        const Handle h = store.Open(kOpenMode, snapshot.path, 0, 0, 0, 0, kOpenOptions);
-        if (h == 0) {
-            return codec::Error{kInUse, {}, "The snapshot cannot be opened"};
-        }
-        OpenSnapshotSource open(store, h);
-        std::vector<EntryRecord> entries;
-        for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) {
-            RecordStruct fields = EntryRecord{}.ToStruct();
-            if (!store.ReadRecord(h, fields)) {
-                return codec::Error{kDamaged, {}, "An entry of the snapshot cannot be read"};
+    return WithSnapshot<std::vector<EntryRecord>>(
+        store, snapshot, [&](Handle h) -> codec::Result<std::vector<EntryRecord>> {
+            std::vector<EntryRecord> entries;
+            for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) {
+                RecordStruct fields = EntryRecord{}.ToStruct();
+                if (!store.ReadRecord(h, fields)) {
+                    return codec::Error{kDamaged, {}, "An entry of the snapshot cannot be read"};
+                }
+                entries.push_back(EntryRecord::FromStruct(std::move(fields)));
             }
-            entries.push_back(EntryRecord::FromStruct(std::move(fields)));
-        }
-        return entries;
-    } catch (const std::exception& e) {
-        return codec::Error{kDamaged, {}, e.what()};
-    }
+            return entries;
+        });
 }
 
 SnapshotTime SystemSnapshotTime() {
@@ -165,38 +266,49 @@ std::string SnapshotKeeper::CompanyFolder(std::string_view company) const {
 }
 
 codec::Status SnapshotKeeper::TakeAll() {
-    std::vector<std::string> companies;
-    try {
-        if (databases_.Open(Db::kCompany) == 0) return codec::Status::Ok();
-        companies = databases_.CompanyCodes();
-        databases_.Close(Db::kCompany);
-    } catch (const StoreError& e) {
-        try {
-            databases_.Close(Db::kCompany);
-        } catch (const StoreError&) {
-        }
-        return codec::Error{e.number(), {}, e.what()};
-    }
-    for (const std::string& company : companies) {
+    for (const std::string& company : EntriesDatabaseCompanies(databases_.dataFolder())) {
         if (codec::Status taken = Take(company); !taken.ok()) return taken;
         Trim(company);
     }
     return codec::Status::Ok();
 }
 
+std::optional<std::string> SnapshotKeeper::SyncOption(std::string_view company) {
+    const auto path = databases_.PathOf(Db::kOptions, company);
+    if (!path) return std::nullopt;
+    RecordStore& store = databases_.store();
+    try {
+        OpenDatabase open(store, *path);
+        if (open.handle() == 0 || !store.MoveFirst(open.handle()) || store.AtEnd(open.handle())) {
+            return std::nullopt;
+        }
+        return TextAt(store, open.handle(), kSyncOptionPosition);
+    } catch (const StoreError&) {
+        // A damaged Options database says nothing of the option; the entries are kept anyway.
+        return std::nullopt;
+    }
+}
+
 codec::Status SnapshotKeeper::Take(std::string_view company) {
     // A code that would leave the data folder names no entries database: nothing to keep.
     const auto path = databases_.PathOf(Db::kEntries, company);
     if (!path) return codec::Status::Ok();
+    const std::optional<std::string> syncOption = SyncOption(company);
     RecordStore& store = databases_.store();
     try {
-        const Handle h = store.Open(kOpenMode, *path, 0, 0, 0, 0, kOpenOptions);
+        OpenDatabase open(store, *path);
+        const Handle h = open.handle();
         if (h == 0) {
             if (!store.DatabaseExists(*path)) return codec::Status::Ok();
             return ForCompany(company, {kInUse, {}, "its entries database is in use"});
         }
-        OpenSnapshotSource open(store, h);
         if (store.RecordCount(h) == 0) return codec::Status::Ok();
+        SnapshotSummary summary = Totals(store, h);
+        summary.syncOption = syncOption;
+        const std::string source = *path + std::string(kExtension);
+        std::error_code error;
+        summary.fileBytes = fs::file_size(source, error);
+        if (error) return ForCompany(company, {kDamaged, {}, error.message()});
 
         const std::string folder = CompanyFolder(company);
         for (const std::string& f : {SnapshotsRoot(databases_.dataFolder()), folder}) {
@@ -204,17 +316,22 @@ codec::Status SnapshotKeeper::Take(std::string_view company) {
                 return ForCompany(company, made.error());
             }
         }
-        RemovePartialFiles(folder);
+        RemoveLeftovers(folder);
         // Two snapshots within one millisecond (a fast clock, a clock set back) each get a
         // name of their own.
         SnapshotTime taken = clock_();
-        std::error_code error;
         while (fs::exists(folder + "/" + TimeName(taken) + std::string(kExtension), error)) {
             taken += milliseconds(1);
         }
-        const std::string target = folder + "/" + TimeName(taken) + std::string(kExtension);
-        if (codec::Status copied = CopyFileDurably(*path + std::string(kExtension), target);
+        const EntrySnapshot snapshot{folder + "/" + TimeName(taken), taken};
+        // The summary first: a snapshot in place always has its own.
+        if (codec::Status written = WriteFileDurably(SummaryPath(snapshot), FormatSummary(summary));
+            !written.ok()) {
+            return ForCompany(company, written.error());
+        }
+        if (codec::Status copied = CopyFileDurably(source, snapshot.path + std::string(kExtension));
             !copied.ok()) {
+            fs::remove(SummaryPath(snapshot), error);
             return ForCompany(company, copied.error());
         }
         return codec::Status::Ok();
@@ -229,7 +346,11 @@ void SnapshotKeeper::Trim(std::string_view company) {
     for (size_t i = kKeptSnapshots; i < snapshots.size(); ++i) {
         if (snapshots[i].taken >= oldestKept) continue;
         try {
-            databases_.store().DeleteDatabase(snapshots[i].path, 0, 0);
+            // The database first: a summary left alone is cleared away with the leftovers.
+            if (databases_.store().DeleteDatabase(snapshots[i].path, 0, 0)) {
+                std::error_code error;
+                fs::remove(SummaryPath(snapshots[i]), error);
+            }
         } catch (const StoreError&) {
             // Kept for now; the next trim tries again.
         }

@@ -20,11 +20,20 @@ std::string CsvField(std::string_view text) {
     return field + '"';
 }
 
-std::string CsvRow(const std::vector<std::string>& fields) {
+std::string CsvTextField(std::string_view text) {
+    constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+    if (!text.empty() && kFormulaStarts.find(text.front()) != std::string_view::npos) {
+        return CsvField("'" + std::string(text));
+    }
+    return CsvField(text);
+}
+
+std::string CsvRow(const std::vector<std::string>& fields, const std::vector<CsvColumn>& kinds) {
     std::string row;
     for (size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) row += ',';
-        row += CsvField(fields[i]);
+        const bool number = i < kinds.size() && kinds[i] == CsvColumn::kNumber;
+        row += number ? CsvField(fields[i]) : CsvTextField(fields[i]);
     }
     return row + "\r\n";
 }
@@ -32,8 +41,12 @@ std::string CsvRow(const std::vector<std::string>& fields) {
 std::string EntriesCsv(store::Databases& databases) {
     std::string csv(kUtf8ByteOrderMark);
     csv += CsvRow(EntryCaptions(databases.options()));
+    std::vector<CsvColumn> kinds(kEntryFieldCount, CsvColumn::kText);
+    for (const EntryField number : {kEntryHours, kEntryRate, kEntryAmount}) {
+        kinds[number] = CsvColumn::kNumber;
+    }
     for (const EntryText& row : EntryTextsOf(databases, AllEntries(databases), FormatIsoDate)) {
-        csv += CsvRow(row);
+        csv += CsvRow(row, kinds);
     }
     return csv;
 }

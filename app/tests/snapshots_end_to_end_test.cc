@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QTimer>
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/rules/entry_rows.h"
+#include "app/rules/restore_entries.h"
 #include "app/tests/support/demo_end_to_end.h"
 #include "store/entry_snapshots.h"
 #include "store/options_record.h"
@@ -107,23 +110,60 @@ TEST_F(SnapshotsEndToEndTest, EntriesErasedBySyncOptionTwoComeBackAndExportToCsv
     ASSERT_EQ(store::ListSnapshots(data.string(), "ABC").size(), 1u);
     EXPECT_EQ(messages.texts().size(), 1u) << "no message but the first-run one";
 
-    // Restore: the snapshot's entries, captioned in ABC's words; then everything comes back.
+    // Restore: the entries the snapshot would add, captioned in ABC's words and checked, as
+    // the sync erased them rather than sending them; then everything comes back, once.
     WhenShown([&](QWidget* window) {
         EXPECT_EQ(window->objectName(), "frmRestoreEntries");
         auto* list = Find<QListWidget>(window, "lstSnapshots");
-        auto* grid = Find<QTableWidget>(window, "msgSnapshotEntries");
+        auto* grid = Find<QTableView>(window, "msgSnapshotEntries");
         ASSERT_EQ(list->count(), 1);
         EXPECT_TRUE(list->item(0)->text().contains("3 entries, 47.00 hours, amount 653.14"))
             << list->item(0)->text().toStdString();
-        ASSERT_EQ(grid->rowCount(), 3);
-        EXPECT_EQ(grid->horizontalHeaderItem(kEntryCustomer)->text(), "Client");
-        EXPECT_EQ(grid->horizontalHeaderItem(kEntryProject)->text(), "Engagement");
-        EXPECT_EQ(grid->horizontalHeaderItem(kEntryActivityName)->text(), "Service Name");
-        EXPECT_EQ(grid->item(1, kEntryCustomerName)->text(), "Maple Media");
-        EXPECT_EQ(grid->item(1, kEntryKind)->text(), "E");
+        EXPECT_TRUE(Find<QLabel>(window, "lblSnapshotSync")
+                        ->text()
+                        .contains("taken before a sync that erased these entries"));
+        QAbstractItemModel* model = grid->model();
+        ASSERT_EQ(model->rowCount(), 3);
+        auto header = [&](int column) {
+            return model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        };
+        EXPECT_EQ(header(kCandidateCustomer), "Client");
+        EXPECT_EQ(header(kCandidateProject), "Engagement");
+        EXPECT_EQ(header(kCandidateActivity), "Service");
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(model->index(row, kCandidateDate).data(Qt::CheckStateRole).toInt(),
+                      Qt::Checked);
+        }
+        EXPECT_EQ(Find<QLabel>(window, "lblRestoreTotal")->text(),
+                  "3 of 3 entries checked, 47.00 hours");
+        // Space unchecks and checks the current entry, from whichever of its cells.
+        auto* total = Find<QLabel>(window, "lblRestoreTotal");
+        grid->setFocus();
+        grid->setCurrentIndex(model->index(0, kCandidateDescription));
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(model->index(0, kCandidateDate).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        EXPECT_TRUE(total->text().startsWith("2 of 3 entries checked"))
+            << total->text().toStdString();
+        QTest::keyClick(grid, Qt::Key_Space);
+        EXPECT_EQ(total->text(), "3 of 3 entries checked, 47.00 hours");
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        // Every control is named for assistive technology, and Tab walks them in reading order.
+        for (QWidget* control : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (qobject_cast<QLabel*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                control == list || control == grid) {
+                EXPECT_FALSE(control->accessibleName().isEmpty())
+                    << control->objectName().toStdString();
+            }
+        }
+        std::vector<QString> tabOrder;
+        for (QWidget* w = list; tabOrder.size() < 5; w = w->nextInFocusChain()) {
+            if (w->focusPolicy() & Qt::TabFocus) tabOrder.push_back(w->objectName());
+        }
+        EXPECT_EQ(tabOrder, (std::vector<QString>{"lstSnapshots", "msgSnapshotEntries",
+                                                  "cmdRestore", "cmdClose", "cmdHelp"}));
         ExpectHelpTopic(window, "Restoring entries");
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
+        EXPECT_EQ(model->rowCount(), 0) << "nothing left to add";
         QTest::mouseClick(Find<QPushButton>(window, "cmdRestore"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(window, "cmdClose"), Qt::LeftButton);
     });

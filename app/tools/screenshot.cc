@@ -1,10 +1,14 @@
-// horavel_screenshot OUT.png [ROW | summary]: starts the program on HORAVEL_HOME as horavel
-// does, optionally chooses a row of the list or opens the hours summary, then saves the screen
-// to OUT.png and ends (the first message box, when start-up shows one). For looking at the
-// windows under Xvfb.
+// horavel_screenshot OUT.png [ROW | summary | restore | sync | edit ROW HOURS]: starts the
+// program on HORAVEL_HOME as horavel does, optionally chooses a row of the list, opens the hours
+// summary or Utilities > Restore Entries, presses Sync (the program comes up again on what the
+// synchronisation left), or chooses a row, types its hours and presses OK as a user would; then
+// saves the screen to OUT.png and ends (the first message box, when start-up shows one). For
+// looking at the windows under Xvfb.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
@@ -18,8 +22,14 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc < 2) return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
-    const bool summary = argc > 2 && std::string(argv[2]) == "summary";
-    const int row = argc > 2 && !summary ? std::atoi(argv[2]) : -1;
+    const std::string mode = argc > 2 ? argv[2] : "";
+    const bool summary = mode == "summary";
+    const bool restore = mode == "restore";
+    const bool edit = mode == "edit" && argc > 4;
+    const int row = edit ? std::atoi(argv[3])
+                    : !mode.empty() && mode.find_first_not_of("0123456789") == std::string::npos
+                        ? std::atoi(argv[2])
+                        : -1;
     application.setQuitOnLastWindowClosed(false);
     const QByteArray home = qgetenv("HORAVEL_HOME");
 
@@ -43,16 +53,25 @@ int main(int argc, char** argv) {
     });
     secondary.Attach(program.databases(), program.flags().DialogOpen);
     if (!program.Startup()) return 1;
+    if (mode == "sync") program.entryList()->ButtonClicked("cmdSync");
     if (row >= 0) program.entryList()->RowChosen(row);
-    if (summary) {
-        // The summary is modal: it is grabbed and closed from within its own loop.
+    if (edit) {
+        auto* hours = shell.window()->findChild<QLineEdit*>("txtHours");
+        auto* ok = shell.window()->findChild<QPushButton*>("cmdOK");
+        if (hours == nullptr || ok == nullptr) return 1;
+        hours->setText(QString::fromLocal8Bit(argv[4]));
+        ok->click();
+    }
+    if (summary || restore) {
+        // These windows are modal: each is grabbed and closed from within its own loop.
         QTimer::singleShot(900, [&] {
             if (QWidget* window = QApplication::activeModalWidget()) {
                 grab();
                 window->close();
             }
         });
-        program.entryList()->ButtonClicked("cmdHrsSumm");
+        if (summary) program.entryList()->ButtonClicked("cmdHrsSumm");
+        if (restore) program.entryList()->MenuChosen("mnuRestoreEntries");
     }
     QTimer::singleShot(700, [&] {
         if (!grabbed) grab();

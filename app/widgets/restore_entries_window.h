@@ -1,15 +1,20 @@
 #pragma once
-// frmRestoreEntries: the current company's snapshots in lstSnapshots, the chosen one's
-// entries in the read-only grid msgSnapshotEntries, and cmdRestore, cmdClose and cmdHelp.
-// It renders and forwards; the rules decide.
+// frmRestoreEntries: the current company's snapshots in lstSnapshots; for the chosen one, what
+// its synchronisation was about to do in lblSnapshotSync, the entries a restore would add in
+// msgSnapshotEntries, each with its check, and how many are checked with their hours in
+// lblRestoreTotal; cmdRestore adds the checked ones, cmdClose and cmdHelp. It renders and
+// forwards; the rules decide.
 
 #include "app/rules/restore_entries.h"
 #include "app/widgets/help_dialog.h"
 
+class QLabel;
 class QListWidget;
-class QTableWidget;
+class QTableView;
 
 namespace horavel::app {
+
+class RestoreCandidatesModel;
 
 class RestoreEntriesWindow : public HelpDialog {
   public:
@@ -20,10 +25,15 @@ class RestoreEntriesWindow : public HelpDialog {
 
   private:
     void ShowChoice(int choice);
+    // The chosen snapshot as the rules now offer it.
+    void ShowOffer();
 
     RestoreEntriesRules& rules_;
     QListWidget* snapshots_;
-    QTableWidget* grid_;
+    QLabel* sync_;
+    QTableView* grid_;
+    RestoreCandidatesModel* model_;
+    QLabel* total_;
     bool restored_ = false;
 };
 

@@ -91,11 +91,141 @@ TEST_F(EntrySnapshotsTest, EachCompanyWithEntriesGetsAWholeCopyNamedByCompanyAnd
     ASSERT_TRUE(keeper.TakeAll().ok());
 
     // XYZ has no entries database, EMPTY an empty one: neither is kept.
-    EXPECT_EQ(SnapshotFiles(), (std::vector<std::string>{"snapshots/ABC/20261130-005320-123.pdb"}));
+    EXPECT_EQ(SnapshotFiles(),
+              (std::vector<std::string>{"snapshots/ABC/20261130-005320-123.pdb",
+                                        "snapshots/ABC/20261130-005320-123.summary"}));
     const auto snapshots = Snapshots("ABC");
     ASSERT_EQ(snapshots.size(), 1u);
     EXPECT_EQ(snapshots[0].taken, now);
     EXPECT_EQ(Read(snapshots[0]), abc);
+}
+
+// Every entries database of the data folder that holds an entry is kept, whatever the
+// company list says: a company missing from it, a list that is damaged, or no list at all.
+TEST_F(EntrySnapshotsTest, EveryEntriesDatabaseIsKeptWhateverTheCompanyList) {
+    const std::vector<EntryRecord> abc = {Entry("Kick-off", 25000)};
+    const std::vector<EntryRecord> gone = {Entry("Unlisted", 10000), Entry("Unlisted", 20000)};
+    struct Case {
+        const char* what;
+        std::function<void()> spoilList;
+    };
+    const Case cases[] = {
+        {"company missing from the list", [] {}},
+        {"list damaged",
+         [&] {
+             std::ofstream(folder + "/Company-Hrvl.pdb", std::ios::binary | std::ios::trunc)
+                 << "not a database";
+         }},
+        {"no list", [&] { fs::remove(folder + "/Company-Hrvl.pdb"); }},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        Companies({{"ABC", abc}});
+        fixtures::WriteEntries(store, folder, "GONE", gone);
+        c.spoilList();
+        now += hours(1);
+
+        ASSERT_TRUE(keeper.TakeAll().ok()) << c.what;
+
+        ASSERT_EQ(Snapshots("ABC").size(), 1u) << c.what;
+        EXPECT_EQ(Read(Snapshots("ABC")[0]), abc) << c.what;
+        ASSERT_EQ(Snapshots("GONE").size(), 1u) << c.what;
+        EXPECT_EQ(Read(Snapshots("GONE")[0]), gone) << c.what;
+    }
+}
+
+// Each snapshot's summary: the company's sync option when it was taken and the totals of its
+// entries, read without opening the snapshot.
+TEST_F(EntrySnapshotsTest, EachSnapshotRecordsItsSyncOptionAndTotals) {
+    auto abc = testdata::SmallCompany("ABC", "ABC Ltd");
+    abc.entries = {Entry("Kick-off", 25000), Entry("Credit", -10000)};
+    abc.options.fields[13] = "0";
+    fixtures::WriteCompanyList(store, folder, {abc});
+    fixtures::WriteCompany(store, folder, abc);
+    ASSERT_TRUE(keeper.TakeAll().ok());
+
+    const auto snapshots = Snapshots("ABC");
+    ASSERT_EQ(snapshots.size(), 1u);
+    // The database is held open elsewhere: the summary is read all the same.
+    const Handle held = store.Open(1, snapshots[0].path, 0, 0, 0, 0, 3);
+    ASSERT_NE(held, 0);
+    const auto summary = SummarizeSnapshot(store, snapshots[0]);
+    store.Close(held);
+    ASSERT_TRUE(summary.ok()) << summary.error().description;
+    EXPECT_EQ(summary.value().syncOption, std::optional<std::string>("0"));
+    EXPECT_EQ(summary.value().entries, 2);
+    EXPECT_EQ(summary.value().hours.ticks, 15000);
+    EXPECT_EQ(summary.value().amount.ticks, 15000 * 125);
+    EXPECT_EQ(summary.value().fileBytes, fs::file_size(snapshots[0].path + ".pdb"));
+}
+
+// Snapshots written before summaries were kept, and summaries that are damaged: the totals
+// come from the database itself and the sync option is not known. A database that is not the
+// size its summary says is damaged.
+TEST_F(EntrySnapshotsTest, ASnapshotWithoutAUsableSummaryIsSummarizedFromItsEntries) {
+    const std::vector<EntryRecord> abc = {Entry("Kick-off", 25000), Entry("Review", 10000)};
+    Companies({{"ABC", abc}});
+    ASSERT_TRUE(keeper.TakeAll().ok());
+    const EntrySnapshot snapshot = Snapshots("ABC")[0];
+    const std::string summaryPath = snapshot.path + ".summary";
+    const std::string written = [&] {
+        std::ifstream in(summaryPath, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    ASSERT_TRUE(ParseSummary(written).has_value()) << written;
+    const std::string big(5000, 'x');
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"older form: no summary", std::nullopt},
+        {"empty", ""},
+        {"another form", "horavel-snapshot-summary 2\n" + written.substr(written.find('\n') + 1)},
+        {"cut short", written.substr(0, written.size() - 3)},
+        {"too long", big},
+    };
+    for (const auto& [what, content] : cases) {
+        fs::remove(summaryPath);
+        if (content) std::ofstream(summaryPath, std::ios::binary) << *content;
+        const auto summary = SummarizeSnapshot(store, snapshot);
+        ASSERT_TRUE(summary.ok()) << what;
+        EXPECT_EQ(summary.value().syncOption, std::nullopt) << what;
+        EXPECT_EQ(summary.value().entries, 2) << what;
+        EXPECT_EQ(summary.value().hours.ticks, 35000) << what;
+        EXPECT_EQ(Read(snapshot), abc) << what;
+    }
+
+    // The whole summary back, and the database cut short behind it.
+    std::ofstream(summaryPath, std::ios::binary | std::ios::trunc) << written;
+    ASSERT_TRUE(SummarizeSnapshot(store, snapshot).ok());
+    fs::resize_file(snapshot.path + ".pdb", fs::file_size(snapshot.path + ".pdb") - 1);
+    EXPECT_FALSE(SummarizeSnapshot(store, snapshot).ok());
+}
+
+TEST(SnapshotSummaryTest, ReadsBackWhatItWroteAndNothingElse) {
+    const SnapshotSummary known{std::string("1\n=x"), 60000, {-12345}, {987654321}, 1u << 30};
+    const SnapshotSummary unknown{std::nullopt, 0, {}, {}, 0};
+    const SnapshotSummary empty{std::string(), 1, {1}, {1}, 1};
+    for (const SnapshotSummary& s : {known, unknown, empty}) {
+        EXPECT_EQ(ParseSummary(FormatSummary(s)), s) << FormatSummary(s);
+    }
+    const std::string good = FormatSummary(known);
+    auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    const std::pair<const char*, std::string> damaged[] = {
+        {"no last line end", good.substr(0, good.size() - 1)},
+        {"more after", good + "x\n"},
+        {"odd hex", replaced("option=310A3D78", "option=310A3D7")},
+        {"not hex", replaced("option=310A3D78", "option=310a3d78")},
+        {"negative count", replaced("entries=60000", "entries=-1")},
+        {"not a number", replaced("hours=-12345", "hours=12a")},
+        {"too large", replaced("amount=987654321", "amount=99999999999999999999")},
+        {"empty number", replaced("bytes=1073741824", "bytes=")},
+        {"keys swapped", replaced("entries=60000\nhours=-12345", "hours=-12345\nentries=60000")},
+        {"blank before =", replaced("entries=", "entries =")},
+    };
+    for (const auto& [what, text] : damaged) EXPECT_EQ(ParseSummary(text), std::nullopt) << what;
 }
 
 TEST_F(EntrySnapshotsTest, OddCompanyCodesStayInsideTheSnapshotsFolder) {
@@ -148,6 +278,10 @@ TEST_F(EntrySnapshotsTest, TheLastTenAndEveryOneOfTheLastFourteenDaysAreKept) {
         for (size_t i = kKeptSnapshots; i < snapshots.size(); ++i) {
             EXPECT_GE(snapshots[i].taken, now - kKeptAge) << c.what;
         }
+        // Each kept snapshot has its summary, and no summary outlives its snapshot.
+        size_t summaries = 0;
+        for (const std::string& file : SnapshotFiles()) summaries += file.ends_with(".summary");
+        EXPECT_EQ(summaries, snapshots.size()) << c.what;
     }
 }
 
@@ -240,8 +374,10 @@ TEST_F(EntrySnapshotsTest, DamagedSnapshotsAreListedAndReadAsErrors) {
     for (const auto& [name, content] : damaged) {
         std::ofstream(folderOf + "/" + name, std::ios::binary) << content;
     }
-    // Left by a crash while writing, and a stranger: neither is a snapshot.
+    // Left by a crash while writing (a partial file, a summary whose snapshot never arrived),
+    // and a stranger: none is a snapshot.
     std::ofstream(folderOf + "/20200104-000000-000.pdb.partial") << bytes;
+    std::ofstream(folderOf + "/20200105-000000-000.summary") << "orphan";
     std::ofstream(folderOf + "/notes.txt") << "mine";
 
     const auto snapshots = Snapshots("ABC");
@@ -249,12 +385,14 @@ TEST_F(EntrySnapshotsTest, DamagedSnapshotsAreListedAndReadAsErrors) {
     EXPECT_TRUE(ReadSnapshot(store, snapshots[0]).ok());
     for (size_t i = 1; i < snapshots.size(); ++i) {
         EXPECT_FALSE(ReadSnapshot(store, snapshots[i]).ok()) << snapshots[i].path;
+        EXPECT_FALSE(SummarizeSnapshot(store, snapshots[i]).ok()) << snapshots[i].path;
     }
 
     // The next snapshot clears away the partial file, and nothing else of the folder's.
     now += hours(1);
     ASSERT_TRUE(keeper.TakeAll().ok());
     EXPECT_FALSE(fs::exists(folderOf + "/20200104-000000-000.pdb.partial"));
+    EXPECT_FALSE(fs::exists(folderOf + "/20200105-000000-000.summary"));
     EXPECT_TRUE(fs::exists(folderOf + "/notes.txt"));
     EXPECT_EQ(Snapshots("ABC").size(), 5u);
 }

@@ -13,16 +13,31 @@
 //
 // Prints "snapshot_60k: ratio X", our wall time over the peer's: the work is mostly waiting
 // for the disk, which processor time does not see.
+//
+// Listing, as the Restore window does when it opens: one company of 60,000 entries with
+// kListedSnapshots snapshots of it. Ours: the snapshots found by name and each one's summary
+// read from the small file beside it; no snapshot is opened. The peer: the same summaries kept
+// where a competent engineer keeping them in SQLite would keep them, one row each in a
+// catalogue table keyed by company and time (WITHOUT ROWID, so the listing is one range of
+// one tree), read with one prepared query in key order; the connection is opened and closed
+// inside the timing, as ours reads its folder afresh each time. Prints
+// "snapshot_listing_60k: ratio X" (processor time: the files are in the page cache after the
+// first run on both sides) and the peak heap of one listing on each side -- ours counted
+// through operator new, SQLite's through its own high-water mark plus operator new -- beside
+// the peak of reading every snapshot whole, which is what listing by entries would hold.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "bench/heap_peak.h"
 #include "bench/ratio_reporter.h"
 #include "store/entry_snapshots.h"
 #include "store/fixtures/company_writer.h"
@@ -37,8 +52,10 @@ using horavel::codec::DateTime;
 
 constexpr int kCompanies = 3;
 constexpr int kEntriesPerCompany = 20000;
+constexpr int kListedEntries = 60000;
+constexpr int kListedSnapshots = 12;
 
-store::fixtures::CompanyData Company(int n) {
+store::fixtures::CompanyData Company(int n, int entries = kEntriesPerCompany) {
     store::fixtures::CompanyData c;
     c.code = std::string("CO") + static_cast<char>('A' + n);
     c.name = "Company " + c.code;
@@ -46,7 +63,7 @@ store::fixtures::CompanyData Company(int n) {
     c.employee = {"001", "Bench User", "Y", "N", "N", "3", {900000}};
     c.customers = {{"C00001", "Customer", "01", "N", {1000000}}};
     c.activities = {{"A00001", "Activity", "N", "N", "1", {1200000}}};
-    for (int i = 0; i < kEntriesPerCompany; ++i) {
+    for (int i = 0; i < entries; ++i) {
         store::EntryRecord e;
         e.Customer_Number = "C00001";
         e.Project_Number = i % 4 == 0 ? "" : "P00002";
@@ -165,8 +182,182 @@ void BM_SystemCopy(benchmark::State& state) {
     }
 }
 
+void Check(int status, sqlite3* db) {
+    if (status != SQLITE_OK && status != SQLITE_DONE && status != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+constexpr const char* kCatalogueQuery =
+    "SELECT taken, option, entries, hours, amount, bytes FROM snapshots WHERE company = ?1 "
+    "ORDER BY taken DESC";
+
+// One company of 60,000 entries with its snapshots taken an hour apart, and the same
+// summaries in the peer's catalogue.
+struct ListingFixture {
+    ListingFixture() {
+        std::string pattern = fs::temp_directory_path().string() + "/horavel-listing-XXXXXX";
+        folder = mkdtemp(pattern.data());
+        store::RecordStore& s = store::RecordStore::Instance();
+        const store::fixtures::CompanyData company = Company(25, kListedEntries);
+        code = company.code;
+        store::fixtures::WriteCompanyList(s, folder, {company});
+        store::fixtures::WriteCompany(s, folder, company);
+        store::Databases databases(s, folder);
+        store::SnapshotTime now(std::chrono::seconds(1'796'000'000));
+        store::SnapshotKeeper keeper(databases, [&now] { return now; });
+        for (int i = 0; i < kListedSnapshots; ++i) {
+            now += std::chrono::hours(1);
+            if (!keeper.Take(code).ok()) Fail("snapshot");
+        }
+        catalogue = folder + "/catalogue.sqlite";
+        sqlite3* db = nullptr;
+        Check(sqlite3_open(catalogue.c_str(), &db), db);
+        Check(sqlite3_exec(db,
+                           "CREATE TABLE snapshots(company TEXT, taken INTEGER, option TEXT,"
+                           " entries INTEGER, hours INTEGER, amount INTEGER, bytes INTEGER,"
+                           " PRIMARY KEY(company, taken)) WITHOUT ROWID",
+                           nullptr, nullptr, nullptr),
+              db);
+        sqlite3_stmt* insert = nullptr;
+        Check(sqlite3_prepare_v2(db, "INSERT INTO snapshots VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)", -1,
+                                 &insert, nullptr),
+              db);
+        for (const store::EntrySnapshot& snapshot : store::ListSnapshots(folder, code)) {
+            const auto summary = store::SummarizeSnapshot(s, snapshot);
+            if (!summary.ok()) Fail("summary");
+            const store::SnapshotSummary& v = summary.value();
+            sqlite3_bind_text(insert, 1, code.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 2, snapshot.taken.time_since_epoch().count());
+            sqlite3_bind_text(insert, 3, v.syncOption->c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(insert, 4, v.entries);
+            sqlite3_bind_int64(insert, 5, v.hours.ticks);
+            sqlite3_bind_int64(insert, 6, v.amount.ticks);
+            sqlite3_bind_int64(insert, 7, static_cast<sqlite3_int64>(v.fileBytes));
+            Check(sqlite3_step(insert), db);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+    ~ListingFixture() { fs::remove_all(folder); }
+
+    std::string folder;
+    std::string code;
+    std::string catalogue;
+};
+
+ListingFixture& TheListing() {
+    static ListingFixture fixture;
+    return fixture;
+}
+
+// What the window lists of each snapshot: its time and summary.
+struct Listed {
+    int64_t taken;
+    store::SnapshotSummary summary;
+};
+
+std::vector<Listed> ListOurs(const ListingFixture& f) {
+    std::vector<Listed> listed;
+    for (const store::EntrySnapshot& snapshot : store::ListSnapshots(f.folder, f.code)) {
+        auto summary = store::SummarizeSnapshot(store::RecordStore::Instance(), snapshot);
+        if (!summary.ok()) return {};
+        listed.push_back({snapshot.taken.time_since_epoch().count(), std::move(summary).value()});
+    }
+    return listed;
+}
+
+std::vector<Listed> ListPeer(const ListingFixture& f) {
+    std::vector<Listed> listed;
+    sqlite3* db = nullptr;
+    Check(sqlite3_open_v2(f.catalogue.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db);
+    sqlite3_stmt* query = nullptr;
+    Check(sqlite3_prepare_v2(db, kCatalogueQuery, -1, &query, nullptr), db);
+    sqlite3_bind_text(query, 1, f.code.c_str(), -1, SQLITE_STATIC);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        store::SnapshotSummary summary;
+        summary.syncOption = reinterpret_cast<const char*>(sqlite3_column_text(query, 1));
+        summary.entries = sqlite3_column_int64(query, 2);
+        summary.hours.ticks = sqlite3_column_int64(query, 3);
+        summary.amount.ticks = sqlite3_column_int64(query, 4);
+        summary.fileBytes = static_cast<uint64_t>(sqlite3_column_int64(query, 5));
+        listed.push_back({sqlite3_column_int64(query, 0), summary});
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return listed;
+}
+
+bool SameListing(const std::vector<Listed>& a, const std::vector<Listed>& b) {
+    if (a.size() != b.size() || a.size() != kListedSnapshots) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i].taken != b[i].taken || !(a[i].summary == b[i].summary) ||
+            a[i].summary.entries != kListedEntries) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Times `list`; its last listing must equal the other side's.
+template <typename List, typename Other>
+void TimeListing(benchmark::State& state, List list, Other other) {
+    const ListingFixture& f = TheListing();
+    std::vector<Listed> listed;
+    for (auto _ : state) {
+        listed = list(f);
+        benchmark::DoNotOptimize(listed.data());
+    }
+    if (!SameListing(listed, other(f))) state.SkipWithError("listings differ");
+}
+
+void BM_ListSnapshots(benchmark::State& state) {
+    TimeListing(state, ListOurs, ListPeer);
+}
+
+void BM_ListSqliteCatalogue(benchmark::State& state) {
+    TimeListing(state, ListPeer, ListOurs);
+}
+
+// Peak heap, in bytes, above what was in use before, while `work` runs: C++ allocations and
+// SQLite's own.
+template <typename Work>
+size_t PeakHeap(Work work) {
+    const size_t before = horavel::bench::HeapInUse();
+    horavel::bench::ResetHeapPeak();
+    sqlite3_memory_highwater(1);
+    const size_t sqliteBefore = static_cast<size_t>(sqlite3_memory_used());
+    work();
+    const size_t sqlitePeak = static_cast<size_t>(sqlite3_memory_highwater(0)) - sqliteBefore;
+    return horavel::bench::HeapPeak() - before + sqlitePeak;
+}
+
+void PrintListingPeaks() {
+    const ListingFixture& f = TheListing();
+    if (!SameListing(ListOurs(f), ListPeer(f))) Fail("listings differ");
+    const size_t ours = PeakHeap([&] { benchmark::DoNotOptimize(ListOurs(f).size()); });
+    const size_t peer = PeakHeap([&] { benchmark::DoNotOptimize(ListPeer(f).size()); });
+    const size_t whole = PeakHeap([&] {
+        std::vector<std::vector<store::EntryRecord>> all;
+        for (const store::EntrySnapshot& snapshot : store::ListSnapshots(f.folder, f.code)) {
+            auto read = store::ReadSnapshot(store::RecordStore::Instance(), snapshot);
+            if (read.ok()) all.push_back(std::move(read).value());
+        }
+        benchmark::DoNotOptimize(all.size());
+    });
+    std::printf(
+        "snapshot_listing_60k peak memory: ours %.1f KiB, SQLite catalogue %.1f KiB (ratio %.2f); "
+        "%d snapshots read whole %.1f MiB\n",
+        ours / 1024.0, peer / 1024.0, static_cast<double>(ours) / peer, kListedSnapshots,
+        whole / (1024.0 * 1024.0));
+}
+
 BENCHMARK(BM_TakeSnapshots)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SystemCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListSnapshots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListSqliteCatalogue)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -175,6 +366,9 @@ int main(int argc, char** argv) {
     horavel::bench::RatioReporter reporter(horavel::bench::RatioReporter::Clock::kReal);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("snapshot_60k", "BM_TakeSnapshots", "BM_SystemCopy");
+    reporter.PrintRatio("snapshot_listing_60k", "BM_ListSnapshots", "BM_ListSqliteCatalogue",
+                        horavel::bench::RatioReporter::Clock::kProcessor);
+    PrintListingPeaks();
     benchmark::Shutdown();
     return 0;
 }

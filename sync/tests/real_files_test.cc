@@ -29,6 +29,23 @@ class RealFilesTest : public ::testing::Test {
         return record.Entries_Exist;
     }
 
+    // A MAS 90 installation that the settings file points at.
+    void ConfigureMas90() {
+        const std::string mas = folder / "mas90";
+        testing::MakeMasFolder(mas, testing::MasKind::kMas90);
+        ASSERT_TRUE(
+            WriteSyncSettings(SettingsFilePath(folder.path()), {mas, Mas90Arguments(mas)}).ok());
+    }
+    // The Sync button's launch, the entries kept first, with `launcher` as the client.
+    void RunSync(testing::FakeLauncher& launcher) {
+        SyncFlags flags;
+        bool dialogOpen = false;
+        databases.SyncInProgress = true;
+        SyncLauncher(
+            databases, messages, launcher, flags, dialogOpen, [] {}, EntrySnapshotKeeper())
+            .RunSync();
+    }
+
     testing::TempFolder folder;
     store::RecordStore& store = store::RecordStore::Instance();
     store::Databases databases{store, folder.path()};
@@ -53,23 +70,12 @@ TEST_F(RealFilesTest, EntriesExistFollowsTheSecondOfThreeCompanies) {
 
 TEST_F(RealFilesTest, ASnapshotRefusedStopsTheSyncBeforeTheClientStarts) {
     testing::WriteCompanies(store, databases, {testing::Company("AAA", 2)});
-    const std::string mas = folder / "mas90";
-    testing::MakeMasFolder(mas, testing::MasKind::kMas90);
-    ASSERT_TRUE(
-        WriteSyncSettings(SettingsFilePath(folder.path()), {mas, Mas90Arguments(mas)}).ok());
+    ConfigureMas90();
     testing::FakeLauncher launcher;
-    SyncFlags flags;
-    bool dialogOpen = false;
-    auto runSync = [&] {
-        databases.SyncInProgress = true;
-        SyncLauncher(
-            databases, messages, launcher, flags, dialogOpen, [] {}, EntrySnapshotKeeper())
-            .RunSync();
-    };
     // Where the snapshots folder belongs, a file: nothing can be written there.
     testing::WriteFile(folder / "snapshots", "in the way");
 
-    runSync();
+    RunSync(launcher);
     EXPECT_EQ(launcher.runs, 0);
     ASSERT_EQ(messages.told.size(), 1u);
     EXPECT_EQ(messages.told[0].text.rfind("Unable to keep a snapshot of the entries of company "
@@ -81,10 +87,29 @@ TEST_F(RealFilesTest, ASnapshotRefusedStopsTheSyncBeforeTheClientStarts) {
               std::string::npos);
 
     std::filesystem::remove(folder / "snapshots");
-    runSync();
+    RunSync(launcher);
     EXPECT_EQ(launcher.runs, 1);
     EXPECT_EQ(store::ListSnapshots(folder.path(), "AAA").size(), 1u);
     EXPECT_EQ(messages.told.size(), 1u);
+}
+
+// The entries of a company the company list lacks are kept before the synchronisation all
+// the same, and the synchronisation goes on.
+TEST_F(RealFilesTest, EntriesOfACompanyMissingFromTheListAreKeptBeforeTheSync) {
+    testing::WriteCompanies(store, databases, {testing::Company("AAA", 1)});
+    store::fixtures::WriteCompany(store, folder.path(), testing::Company("ZZZ", 3));
+    ConfigureMas90();
+    testing::FakeLauncher launcher;
+    RunSync(launcher);
+
+    EXPECT_EQ(launcher.runs, 1);
+    EXPECT_TRUE(messages.told.empty());
+    EXPECT_EQ(store::ListSnapshots(folder.path(), "AAA").size(), 1u);
+    const auto unlisted = store::ListSnapshots(folder.path(), "ZZZ");
+    ASSERT_EQ(unlisted.size(), 1u);
+    const auto summary = store::SummarizeSnapshot(store, unlisted[0]);
+    ASSERT_TRUE(summary.ok());
+    EXPECT_EQ(summary.value().entries, 3);
 }
 
 class NullSyncOptionsView : public SyncOptionsView {
