@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/rules/entry_rules.h"
+#include "app/widgets/end_on_signal.h"
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/program_windows.h"
 #include "app/widgets/qt_shell.h"
@@ -42,12 +43,13 @@ int main(int argc, char** argv) {
     // The program ends when its main window ends, not whenever no window is up: a restart
     // removes the window before it creates the next one.
     application.setQuitOnLastWindowClosed(false);
+    EndOnSignal endOnSignal;
 
     QtMessageService messages;
     const horavel::sync::DataFolderChoice data =
         horavel::sync::ChooseDataFolder(horavel::sync::SourcesOfThisProcess());
     if (data.folder.empty()) {
-        messages.Tell("Error 75; " + data.error, Icon::kCritical);
+        messages.Tell("Error " + std::to_string(kPathFileAccessError) + "; " + data.error, Icon::kCritical);
         return 1;
     }
 

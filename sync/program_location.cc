@@ -1,5 +1,6 @@
 #include "sync/program_location.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
