@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     const horavel::sync::DataFolderChoice data =
         horavel::sync::ChooseDataFolder(horavel::sync::SourcesOfThisProcess());
     if (data.folder.empty()) {
-        messages.Tell("Error " + std::to_string(kPathFileAccessError) + "; " + data.error, Icon::kCritical);
+        messages.Tell("Error " + std::to_string(kPathFileAccessError) + "; " + data.error,
+                      Icon::kCritical);
         return 1;
     }
 

@@ -12,9 +12,9 @@ inline constexpr const char* kUserDataFolderName = "horavel-rezevi";
 
 // What the choice of the data folder depends on; empty texts stand for unset variables.
 struct DataFolderSources {
-    std::string horavelHome;            // HORAVEL_HOME
-    std::string xdgDataHome;            // XDG_DATA_HOME
-    std::string home;                   // HOME, or the account's home folder when unset
+    std::string horavelHome;              // HORAVEL_HOME
+    std::string xdgDataHome;              // XDG_DATA_HOME
+    std::string home;                     // HOME, or the account's home folder when unset
     std::filesystem::path programFolder;  // the folder of the running executable
 };
 

@@ -64,8 +64,8 @@ std::vector<std::string> AccessibilityFaults(QWidget* window) {
     const std::string where = Named(window) + ": ";
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (InsideACompositeControl(w, window) || w->isWindow()) continue;
-        const bool reachable = (w->focusPolicy() & Qt::TabFocus) != 0 ||
-                               qobject_cast<QAbstractButton*>(w) != nullptr;
+        const bool reachable =
+            (w->focusPolicy() & Qt::TabFocus) != 0 || qobject_cast<QAbstractButton*>(w) != nullptr;
         if (!reachable) continue;
         const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         if (!SaysSomething(name)) {
@@ -195,16 +195,15 @@ TEST_F(AccessibilityTest, BoxesReadByTheirCaptionsAsTheCompanyNamesThem) {
         const char* control;
         const char* reads;
     } cases[] = {
-        {"cboCompany", "Company"},      {"dtpDate", "Date"},
-        {"cboBStatus", "Billing Status"}, {"txtHours", "Hours"},
-        {"txtDescription", "Description"}, {"msgEntryList", "Entries"},
+        {"cboCompany", "Company"},           {"dtpDate", "Date"},
+        {"cboBStatus", "Billing Status"},    {"txtHours", "Hours"},
+        {"txtDescription", "Description"},   {"msgEntryList", "Entries"},
         {"cmdCustomer", "Look up Customer"},
     };
     for (const auto& c : cases) {
         QWidget* control = window().findChild<QWidget*>(c.control);
         ASSERT_NE(control, nullptr) << c.control;
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name),
-                  c.reads)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), c.reads)
             << c.control;
     }
     window().SetText("lblCustomer", "Client");
@@ -218,7 +217,8 @@ TEST_F(AccessibilityTest, BoxesReadByTheirCaptionsAsTheCompanyNamesThem) {
 
 TEST_F(AccessibilityTest, HiddenGridColumnsHaveNoCaptionToRead) {
     QTableView* grid = window().findChild<QTableView*>("msgEntryList");
-    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(grid)->tableInterface();
+    QAccessibleTableInterface* table =
+        QAccessible::queryAccessibleInterface(grid)->tableInterface();
     ASSERT_NE(table, nullptr);
     for (int c = 0; c < table->columnCount(); ++c) {
         const bool hidden = grid->isColumnHidden(c);

@@ -1,4 +1,4 @@
-// horavel_screenshot OUT.png [ROW | summary]: starts the program on HORAVEL_HOME as horavel
+// horavel_screenshot OUT.png [ROW | summary]: starts the program on its data folder as horavel
 // does, optionally chooses a row of the list or opens the hours summary, then saves the screen
 // to OUT.png and ends (the first message box, when start-up shows one). For looking at the
 // windows under Xvfb.
@@ -12,6 +12,7 @@
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/program_windows.h"
 #include "app/widgets/qt_shell.h"
+#include "sync/program_location.h"
 
 int main(int argc, char** argv) {
     using namespace horavel::app;
@@ -21,14 +22,15 @@ int main(int argc, char** argv) {
     const bool summary = argc > 2 && std::string(argv[2]) == "summary";
     const int row = argc > 2 && !summary ? std::atoi(argv[2]) : -1;
     application.setQuitOnLastWindowClosed(false);
-    const QByteArray home = qgetenv("HORAVEL_HOME");
+    const auto data = horavel::sync::ChooseDataFolder(horavel::sync::SourcesOfThisProcess());
+    if (data.folder.empty()) return 1;
 
     QtMessageService messages;
     SystemClock clock;
     QtShell shell;
     ProgramWindows secondary(messages, clock);
-    Program program(horavel::store::RecordStore::Instance(), home.toStdString(), shell, messages,
-                    clock, secondary, EntryRulesEditors());
+    Program program(horavel::store::RecordStore::Instance(), data.folder, shell, messages, clock,
+                    secondary, EntryRulesEditors());
     // A message box shown during start-up is grabbed with the window behind it, then closed.
     bool grabbed = false;
     auto grab = [&] {

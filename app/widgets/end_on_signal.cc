@@ -8,12 +8,14 @@
 #include <QTimer>
 #include <QWidget>
 #include <csignal>
+#include <iterator>
 
 namespace horavel::app {
 namespace {
 
 // The handler only writes a byte; the event loop reads it. One pair for the process.
 int signalPair[2] = {-1, -1};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void Signalled(int) {
     const char byte = 1;
@@ -37,12 +39,12 @@ EndOnSignal::EndOnSignal() {
     action.sa_handler = Signalled;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &before_[i]);
 }
 
 EndOnSignal::~EndOnSignal() {
     if (notifier_ == nullptr) return;
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) std::signal(signal, SIG_DFL);
+    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &before_[i], nullptr);
     ::close(signalPair[0]);
     ::close(signalPair[1]);
     signalPair[0] = signalPair[1] = -1;

@@ -6,6 +6,7 @@
 // itself raises (unsaved changes) stays up for the user.
 
 #include <QObject>
+#include <csignal>
 
 class QSocketNotifier;
 
@@ -24,6 +25,7 @@ class EndOnSignal : public QObject {
     void CloseWindows();
 
     QSocketNotifier* notifier_;
+    struct sigaction before_[3] = {};  // what SIGTERM, SIGHUP and SIGINT did before
 };
 
 }  // namespace horavel::app

@@ -4,9 +4,8 @@
 
 namespace horavel::cli {
 
-std::optional<int> AnswerStandardOption(int argc, const char* const* argv,
-                                        std::string_view program, std::string_view usage,
-                                        std::ostream& out) {
+std::optional<int> AnswerStandardOption(int argc, const char* const* argv, std::string_view program,
+                                        std::string_view usage, std::ostream& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--") break;

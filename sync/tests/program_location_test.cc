@@ -45,18 +45,25 @@ TEST_F(DataFolderTest, WhereTheDataLives) {
         DataFolderSources sources;
         std::string expected;
     } cases[] = {
-        {"HORAVEL_HOME over a writable program folder", false,
-         {"/srv/time entry", "", home(), program()}, "/srv/time entry"},
-        {"HORAVEL_HOME over a read-only program folder", true,
-         {"/srv/time entry", xdg, home(), program()}, "/srv/time entry"},
+        {"HORAVEL_HOME over a writable program folder",
+         false,
+         {"/srv/time entry", "", home(), program()},
+         "/srv/time entry"},
+        {"HORAVEL_HOME over a read-only program folder",
+         true,
+         {"/srv/time entry", xdg, home(), program()},
+         "/srv/time entry"},
         {"writable program folder", false, Sources(), program()},
-        {"writable program folder over XDG_DATA_HOME", false, {"", xdg, home(), program()},
+        {"writable program folder over XDG_DATA_HOME",
+         false,
+         {"", xdg, home(), program()},
          program()},
         {"read-only program folder: under HOME", true, Sources(), userData()},
-        {"read-only program folder: XDG_DATA_HOME", true, {"", xdg, home(), program()},
+        {"read-only program folder: XDG_DATA_HOME",
+         true,
+         {"", xdg, home(), program()},
          xdg + "/horavel-rezevi"},
-        {"relative XDG_DATA_HOME is ignored", true, {"", "share", home(), program()},
-         userData()},
+        {"relative XDG_DATA_HOME is ignored", true, {"", "share", home(), program()}, userData()},
         {"program folder gone", false, {"", "", home(), temp_ / "missing"}, userData()},
         {"program folder unknown", false, {"", "", home(), ""}, userData()},
     };
@@ -109,18 +116,16 @@ TEST_F(DataFolderTest, WhatIsNotAFolderIsRefusedAndLeftAsItIs) {
         {"a file", [](const std::string& at, const std::string&) { WriteFile(at, "keep me"); }},
         {"a link to a file",
          [](const std::string& at, const std::string& to) { fs::create_symlink(to, at); }},
-        {"a dangling link",
-         [](const std::string& at, const std::string& to) {
-             fs::create_symlink(to + ".gone", at);
-         }},
+        {"a dangling link", [](const std::string& at,
+                               const std::string& to) { fs::create_symlink(to + ".gone", at); }},
     };
     for (const auto& c : cases) {
         fs::remove(userData());
         c.plant(userData(), target);
         const DataFolderChoice choice = ChooseDataFolder(Sources());
         EXPECT_EQ(choice.folder, "") << c.situation;
-        EXPECT_NE(choice.error.find(userData()), std::string::npos) << c.situation << ": "
-                                                                    << choice.error;
+        EXPECT_NE(choice.error.find(userData()), std::string::npos)
+            << c.situation << ": " << choice.error;
         EXPECT_TRUE(fs::exists(fs::symlink_status(userData()))) << c.situation;
         EXPECT_FALSE(fs::is_directory(userData())) << c.situation;
     }
