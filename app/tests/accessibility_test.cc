@@ -63,7 +63,7 @@ std::vector<std::string> AccessibilityFaults(QWidget* window) {
     std::vector<std::string> faults;
     const std::string where = Named(window) + ": ";
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (InsideACompositeControl(w, window) || w->isWindow()) continue;
+        if (InsideACompositeControl(w, window) || w->window() != window) continue;
         const bool reachable =
             (w->focusPolicy() & Qt::TabFocus) != 0 || qobject_cast<QAbstractButton*>(w) != nullptr;
         if (!reachable) continue;

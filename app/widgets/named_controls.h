@@ -97,6 +97,7 @@ inline void CaptionControls(const QWidget* window, std::initializer_list<Caption
         auto* label = window->findChild<QLabel*>(c.caption);
         QWidget* control = ControlNamed(window, c.control);
         Q_ASSERT(label != nullptr && control != nullptr);
+        if (label == nullptr || control == nullptr) continue;
         label->setBuddy(control);
         if (c.lookup != nullptr) {
             if (QWidget* lookup = ControlNamed(window, c.lookup)) {
