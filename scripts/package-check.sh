@@ -43,6 +43,9 @@ step "unpacking into $work/root"
 dpkg-deb -x "$deb" "$work/root"
 desktop-file-validate "$work/root/usr/share/applications/horavel.desktop"
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.horavel.Rezevi.metainfo.xml"
+# The icon draws, at the menu's size.
+rsvg-convert -w 48 -h 48 -o "$work/icon.png" \
+  "$work/root/usr/share/icons/hicolor/scalable/apps/horavel.svg"
 
 step "lintian"
 # Errors fail the check; warnings are shown.
