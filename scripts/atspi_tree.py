@@ -29,15 +29,28 @@ def says_something(text):
     return any(ch.isalnum() for ch in (text or ""))
 
 
+def spoken_name(node):
+    """The caption the node is labelled by, where it has one (a combo box's own name is its
+    current value), else its own name."""
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            for i in range(relation.getNTargets()):
+                label = relation.getTarget(i)
+                if label is not None and says_something(label.name):
+                    return label.name
+    return node.name
+
+
 def walk(node, depth, report, dump):
     try:
         role = node.getRoleName()
-        name = node.name
+        name = spoken_name(node)
         states = node.getState()
     except Exception:  # a node gone while reading
         return
     if dump:
-        print("%s%s \"%s\"" % ("  " * depth, role, name))
+        print("%s%s \"%s\"%s" % ("  " * depth, role, name,
+                                   " focusable" if states.contains(FOCUSABLE) else ""))
     if role == "table":
         table = node.queryTable()
         headers = []
@@ -51,6 +64,12 @@ def walk(node, depth, report, dump):
             if caption.endswith(" Hidden"):
                 report["missing"].append("table \"%s\" announces \"%s\"" % (name, caption))
         return  # the cells are the grid's rows, read through the table
+    if role == "combo box":
+        # Its drop-down list is a part of it, read through it.
+        report["reachable"] += 1
+        if not says_something(name):
+            report["missing"].append("combo box reads as \"%s\"" % name)
+        return
     reachable = states.contains(FOCUSABLE) or role in BUTTONS
     if reachable and role not in ("frame", "dialog", "window", "menu item", "menu"):
         report["reachable"] += 1

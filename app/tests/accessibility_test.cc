@@ -56,6 +56,19 @@ bool SaysSomething(const QString& name) {
     return name.contains(QRegularExpression(QStringLiteral("[[:alnum:]]")));
 }
 
+// What a screen reader says for the control: the caption it is labelled by, where it has one
+// (on this platform a combo box's own name is its current value, and its caption comes as
+// that label), else its own name.
+QString SpokenName(QWidget* control) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+    for (const auto& [label, relation] : a->relations(QAccessible::Label)) {
+        if (label != nullptr && SaysSomething(label->text(QAccessible::Name))) {
+            return label->text(QAccessible::Name);
+        }
+    }
+    return a->text(QAccessible::Name);
+}
+
 // What a screen reader would get wrong in the window: a control the user can reach (by Tab,
 // or a button by pointer) without a name that says something; a grid without a name, whose
 // columns do not read as the captions it shows, or that offers a hidden column.
@@ -67,7 +80,7 @@ std::vector<std::string> AccessibilityFaults(QWidget* window) {
         const bool reachable =
             (w->focusPolicy() & Qt::TabFocus) != 0 || qobject_cast<QAbstractButton*>(w) != nullptr;
         if (!reachable) continue;
-        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        const QString name = SpokenName(w);
         if (!SaysSomething(name)) {
             faults.push_back(where + Named(w) + " reads as \"" + name.toStdString() + "\"");
         }
@@ -203,16 +216,11 @@ TEST_F(AccessibilityTest, BoxesReadByTheirCaptionsAsTheCompanyNamesThem) {
     for (const auto& c : cases) {
         QWidget* control = window().findChild<QWidget*>(c.control);
         ASSERT_NE(control, nullptr) << c.control;
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), c.reads)
-            << c.control;
+        EXPECT_EQ(SpokenName(control), c.reads) << c.control;
     }
     window().SetText("lblCustomer", "Client");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window().findChild<QWidget*>("txtCustomer"))
-                  ->text(QAccessible::Name),
-              "Client");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(window().findChild<QWidget*>("cmdCustomer"))
-                  ->text(QAccessible::Name),
-              "Look up Client");
+    EXPECT_EQ(SpokenName(window().findChild<QWidget*>("txtCustomer")), "Client");
+    EXPECT_EQ(SpokenName(window().findChild<QWidget*>("cmdCustomer")), "Look up Client");
 }
 
 TEST_F(AccessibilityTest, HiddenGridColumnsHaveNoCaptionToRead) {
