@@ -28,6 +28,7 @@
 #include "app/rules/entry_rules.h"
 #include "app/tests/support/test_application.h"
 #include "app/tests/support/test_support.h"
+#include "app/widgets/named_controls.h"
 #include "app/widgets/program_windows.h"
 #include "app/widgets/qt_shell.h"
 
@@ -261,9 +262,13 @@ TEST_F(AccessibilityTest, EveryWindowTheMainWindowOpensNamesEveryControl) {
         }
         note(CheckWindowsOpenedBy([action] { action->trigger(); }));
     }
-    // A new entry, so that the lookup buttons are there to press.
-    QTest::keyClick(window().findChild<QWidget*>("txtCustomer"), Qt::Key_A);
-    for (QPushButton* button : window().findChildren<QPushButton*>()) {
+    // The lookup buttons last: a code taken from a lookup is a change, which other buttons
+    // would ask about first.
+    QList<QPushButton*> buttons = window().findChildren<QPushButton*>();
+    std::stable_partition(buttons.begin(), buttons.end(), [](const QPushButton* b) {
+        return !b->property(kLookupCaptionProperty).isValid();
+    });
+    for (QPushButton* button : buttons) {
         if (keepsData.contains(button->objectName()) || !button->isEnabled() ||
             !button->isVisible()) {
             continue;

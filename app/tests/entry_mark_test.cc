@@ -18,8 +18,11 @@ TEST(EntryMarkTest, UnsavedChangesAreMarkedUntilSavedOrUndone) {
     EXPECT_EQ(r.view().entryMark, EntryMark::kChanged);
     r.view().Click("cmdUndo");
     EXPECT_EQ(r.view().entryMark, EntryMark::kNone);
+    r.list().RowChosen(0);
     r.view().Type("txtDescription", "Second visit");
+    EXPECT_EQ(r.view().entryMark, EntryMark::kChanged);
     r.view().Click("cmdOK");
+    EXPECT_TRUE(r.messages.asked.empty()) << r.messages.texts().front();
     EXPECT_EQ(r.view().entryMark, EntryMark::kNone);
     EXPECT_EQ(r.StoredEntries().at(0).Description, "Second visit");
 }

@@ -25,11 +25,13 @@ RestoreEntriesWindow::RestoreEntriesWindow(RestoreEntriesRules& rules, const std
     label->setTextFormat(Qt::PlainText);  // a company code is shown as it is, never as markup
     snapshots_ = new QListWidget(this);
     snapshots_->setObjectName("lstSnapshots");
+    snapshots_->setAccessibleName(label->text());  // the list reads by its caption
     for (const SnapshotChoice& choice : rules_.choices()) {
         snapshots_->addItem(QString::fromStdString(ChoiceText(choice)));
     }
     grid_ = new QTableWidget(this);
     grid_->setObjectName("msgSnapshotEntries");
+    grid_->setAccessibleName("Entries of the chosen snapshot");
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->verticalHeader()->hide();
