@@ -10,6 +10,8 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  dpkg-dev lintian desktop-file-utils appstream librsvg2-bin
+  python3-pyatspi at-spi2-core dbus-x11
   libpalm-perl
 )
 

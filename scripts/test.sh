@@ -16,6 +16,8 @@ build() {
 
 build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE bench
+# The Debian package of that build, checked and run from where it unpacks.
+"$root/scripts/package-check.sh" "$root/build"
 # The benchmarks one at a time, showing their ratios against the peers.
 ctest --test-dir "$root/build" -L bench -V | grep -E ': ratio|peak memory|tests passed|tests failed|\*\*\*Failed'
 

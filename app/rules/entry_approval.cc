@@ -46,6 +46,7 @@ void EntryRules::HoldEntry(bool ticked) {
 
 void EntryRules::SetLockedControls(bool locked) {
     locked_ = locked;
+    c_.state.Locked = locked;
     for (ctl::Name c : {ctl::dtpDate, ctl::txtCustomer, ctl::cmdCustomer, ctl::txtActivity,
                         ctl::cmdActivity, ctl::cboBStatus, ctl::txtHours, ctl::txtDescription}) {
         Enable(c, !locked);

@@ -21,6 +21,7 @@ struct EditState {
     bool Changed = false;  // the edit area holds unsaved changes
     bool Loading = false;  // values are being written into the controls
     bool IsNew = true;     // new-entry mode
+    bool Locked = false;   // the approved entry shown is locked against changes
     uint32_t shownId = 0;  // unique id of the stored entry shown, when not new
 };
 

@@ -34,13 +34,24 @@ void EntryList::ShowRecordPosition() {
 }
 
 bool EntryList::Guarded(const std::function<void()>& event) {
+    bool done = true;
     try {
         event();
-        return true;
     } catch (const std::exception& e) {
         ReportError(messages_, e);
-        return false;
+        done = false;
     }
+    ShowEntryMark();
+    return done;
+}
+
+void EntryList::ShowEntryMark() {
+    const EntryMark mark = state_.Changed  ? EntryMark::kChanged
+                           : state_.Locked ? EntryMark::kLocked
+                                           : EntryMark::kNone;
+    if (mark == shownMark_) return;
+    shownMark_ = mark;
+    view_.SetEntryMark(mark);
 }
 
 void EntryList::Load(bool fromCompanyChange) {

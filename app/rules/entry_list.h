@@ -54,6 +54,8 @@ class EntryList : public MainWindowEvents, private EntryListHost {
     // as "Error n; text" with the critical icon and never the window's event loop. False when
     // the event ended that way.
     bool Guarded(const std::function<void()>& event);
+    // Brings the window's mark of the shown entry up to date after an event.
+    void ShowEntryMark();
     // Asks the save question when there are unsaved changes; true when the user may leave
     // the entry (no changes, "No", or "Yes" and the save succeeded).
     bool SaveQuestionAllowsLeaving();
@@ -75,6 +77,7 @@ class EntryList : public MainWindowEvents, private EntryListHost {
     SecondaryWindows& secondary_;
     Frame& frame_;
     EditState state_;
+    EntryMark shownMark_ = EntryMark::kNone;
     std::unique_ptr<EntryEditor> editor_;
 
     Recordset recordset_;

@@ -14,6 +14,8 @@ namespace horavel::app {
 
 enum class SortMark { kNone, kUp, kDown };
 
+enum class EntryMark { kNone, kChanged, kLocked };
+
 class EntryListView {
   public:
     virtual ~EntryListView() = default;
@@ -59,6 +61,9 @@ class EntryListView {
     virtual void SetEditAreaEnabled(bool enabled) = 0;
     virtual void SetStatusPanel(int panel, const std::string& text) = 0;  // panels 1 to 4
     virtual void SetMenuEnabled(std::string_view menu, bool enabled) = 0;
+    // Says in words, beside the buttons, what colours and greyed controls also show: the edit
+    // area holds unsaved changes, or the entry shown is locked.
+    virtual void SetEntryMark(EntryMark mark) = 0;
     virtual void Focus(std::string_view control) = 0;
     virtual void FocusNext() = 0;  // as the Tab key does
 };

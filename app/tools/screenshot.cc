@@ -1,5 +1,5 @@
 // horavel_screenshot OUT.png [ROW | summary | restore | sync | edit ROW HOURS]: starts the
-// program on HORAVEL_HOME as horavel does, optionally chooses a row of the list, opens the hours
+// program on its data folder as horavel does, optionally chooses a row of the list, opens the hours
 // summary or Utilities > Restore Entries, presses Sync (the program comes up again on what the
 // synchronisation left), or chooses a row, types its hours and presses OK as a user would; then
 // saves the screen to OUT.png and ends (the first message box, when start-up shows one). For
@@ -16,6 +16,7 @@
 #include "app/widgets/message_boxes.h"
 #include "app/widgets/program_windows.h"
 #include "app/widgets/qt_shell.h"
+#include "sync/program_location.h"
 
 int main(int argc, char** argv) {
     using namespace horavel::app;
@@ -31,14 +32,15 @@ int main(int argc, char** argv) {
                         ? std::atoi(argv[2])
                         : -1;
     application.setQuitOnLastWindowClosed(false);
-    const QByteArray home = qgetenv("HORAVEL_HOME");
+    const auto data = horavel::sync::ChooseDataFolder(horavel::sync::SourcesOfThisProcess());
+    if (data.folder.empty()) return 1;
 
     QtMessageService messages;
     SystemClock clock;
     QtShell shell;
     ProgramWindows secondary(messages, clock);
-    Program program(horavel::store::RecordStore::Instance(), home.toStdString(), shell, messages,
-                    clock, secondary, EntryRulesEditors());
+    Program program(horavel::store::RecordStore::Instance(), data.folder, shell, messages, clock,
+                    secondary, EntryRulesEditors());
     // A message box shown during start-up is grabbed with the window behind it, then closed.
     bool grabbed = false;
     auto grab = [&] {

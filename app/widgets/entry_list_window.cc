@@ -162,6 +162,22 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     BuildStatusBar();
 
+    CaptionControls(this, {{"lblCompany", "cboCompany"},
+                           {"lblUser", "txtUser"},
+                           {"lblDate", "dtpDate"},
+                           {"lblCustomer", "txtCustomer", "cmdCustomer"},
+                           {"lblProject", "txtProject", "cmdProject"},
+                           {"lblActivity", "txtActivity", "cmdActivity"},
+                           {"lblBStatus", "cboBStatus"},
+                           {"lblBOption", "cboBOption"},
+                           {"lblMultiplierCode", "txtMultiplierCode", "cmdMultiplier"},
+                           {"lblMultiplierFactor", "txtMultiplierFactor"},
+                           {"lblHours", "txtHours"},
+                           {"lblRate", "txtRate"},
+                           {"lblAmount", "txtAmount"},
+                           {"lblDescription", "txtDescription"}});
+    grid_->setAccessibleName("Entries");
+
     resize(Pixels(14100), Pixels(8700));
 }
 
@@ -295,6 +311,7 @@ QWidget* EntryListWindow::BuildButtons() {
             if (events_ != nullptr) events_->ButtonClicked(name);
         });
     }
+    h->addWidget(Caption("lblEntryMark", {}, row));
     h->addStretch(1);
     for (auto [name, text] :
          {std::pair{"cmdHrsSumm", "Hours Su&mmary"}, std::pair{"cmdTransFilter", "&Filter"},
@@ -546,6 +563,7 @@ void EntryListWindow::SetText(std::string_view control, const std::string& text)
         box->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(value);
+        NameLookupButtons(this);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
         check->setText(value);
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
@@ -642,6 +660,12 @@ void EntryListWindow::SetMenuEnabled(std::string_view menu, bool enabled) {
     auto* action =
         findChild<QAction*>(QString::fromUtf8(menu.data(), static_cast<int>(menu.size())));
     if (action != nullptr) action->setEnabled(enabled);
+}
+
+void EntryListWindow::SetEntryMark(EntryMark mark) {
+    SetText("lblEntryMark", mark == EntryMark::kChanged  ? "Unsaved changes"
+                            : mark == EntryMark::kLocked ? "Approved and locked"
+                                                         : "");
 }
 
 void EntryListWindow::Focus(std::string_view control) {

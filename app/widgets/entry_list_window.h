@@ -53,6 +53,7 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     void SetEditAreaEnabled(bool enabled) override;
     void SetStatusPanel(int panel, const std::string& text) override;
     void SetMenuEnabled(std::string_view menu, bool enabled) override;
+    void SetEntryMark(EntryMark mark) override;
     void Focus(std::string_view control) override;
     void FocusNext() override;
 

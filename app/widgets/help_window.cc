@@ -19,6 +19,7 @@ HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QDialog(parent) 
     setWindowTitle(QString(kAppTitle) + " Help");
     auto* text = new QTextBrowser(this);
     text->setObjectName("txtHelp");
+    text->setAccessibleName(windowTitle());
     text->setSource(QUrl("qrc:/help/horavel.html#" + topic));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,5 +1,7 @@
 #include "app/widgets/hours_summary_model.h"
 
+#include "app/widgets/column_caption.h"
+
 namespace horavel::app {
 
 void HoursSummaryModel::Bind(const SummaryRecordset* recordset) {
@@ -34,11 +36,7 @@ QVariant HoursSummaryModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= kSummaryColumnCount) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    if (role == Qt::DisplayRole) return QString::fromUtf8(kSummaryCaptions[section]);
-    if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    return {};
+    return ColumnCaption(kSummaryCaptions[section], role);
 }
 
 }  // namespace horavel::app

@@ -116,6 +116,16 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     }
     totals->addStretch(1);
     layout->addLayout(totals);
+    // The totals stand under the grid's columns without captions of their own.
+    for (auto [name, caption] :
+         {std::pair{"txtBillable", "Total billable hours"},
+          std::pair{"txtNoCharge", "Total no-charge hours"},
+          std::pair{"txtDoNotBill", "Total do-not-bill hours"},
+          std::pair{"txtTotHours", "Total hours"}, std::pair{"txtAmount", "Total amount"}}) {
+        findChild<QLineEdit*>(name)->setAccessibleName(caption);
+    }
+    grid_->setAccessibleName("Hours by day");
+    chart_->setAccessibleName("Hours per day chart");
     layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;

@@ -104,6 +104,7 @@ LookupWindow::LookupWindow(MessageService& messages, QWidget* parent)
     for (QPushButton* b : {select, cancel, help}) buttons->addWidget(b);
     layout->addLayout(buttons);
     outer->addWidget(inner_, 1);
+    CaptionControls(this, {{"lblLookup", "txtLookup"}, {"lblBy", "cboLookupBy"}});
 
     QStatusBar* bar = StatusBar(this, {140, 60, 60, 90}, panels_);
     bar->setSizeGripEnabled(false);
@@ -238,6 +239,7 @@ void LookupWindow::SizeGrid() {
 
 void LookupWindow::SetCaption(const std::string& caption) {
     setWindowTitle(QString::fromStdString(caption));
+    grid_->setAccessibleName(QString::fromStdString(caption));
 }
 
 void LookupWindow::SetSearchText(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "app/widgets/lookup_window_model.h"
 
+#include "app/widgets/column_caption.h"
+
 namespace horavel::app {
 
 void LookupPageModel::Bind(const LookupPage* page) {
@@ -29,9 +31,7 @@ QVariant LookupPageModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || page_ == nullptr || section < 0 ||
         section >= static_cast<int>(page_->captions.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole) return QString::fromStdString(page_->captions[section]);
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    return {};
+    return ColumnCaption(page_->captions[section], role);
 }
 
 }  // namespace horavel::app

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -68,6 +69,45 @@ inline QWidget* ControlNamed(const QWidget* window, std::string_view name) {
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
+// A caption, the control it stands beside and, for a code box, its lookup button.
+struct CaptionedControl {
+    const char* caption;
+    const char* control;
+    const char* lookup = nullptr;
+};
+
+inline constexpr const char* kLookupCaptionProperty = "lookupCaption";
+
+// A lookup button shows only "..."; a screen reader reads it as "Look up" and the caption of its
+// box, which follows the company's own terms. Called again whenever a caption changes.
+inline void NameLookupButtons(const QWidget* window) {
+    for (auto* button : window->findChildren<QPushButton*>()) {
+        const QVariant caption = button->property(kLookupCaptionProperty);
+        if (!caption.isValid()) continue;
+        if (auto* label = window->findChild<QLabel*>(caption.toString())) {
+            button->setAccessibleName("Look up " + QString(label->text()).remove('&'));
+        }
+    }
+}
+
+// Each caption names the control it stands beside, as a screen reader reads it, and its access
+// key (if it has one) moves there.
+inline void CaptionControls(const QWidget* window, std::initializer_list<CaptionedControl> table) {
+    for (const CaptionedControl& c : table) {
+        auto* label = window->findChild<QLabel*>(c.caption);
+        QWidget* control = ControlNamed(window, c.control);
+        Q_ASSERT(label != nullptr && control != nullptr);
+        if (label == nullptr || control == nullptr) continue;
+        label->setBuddy(control);
+        if (c.lookup != nullptr) {
+            if (QWidget* lookup = ControlNamed(window, c.lookup)) {
+                lookup->setProperty(kLookupCaptionProperty, QString::fromUtf8(c.caption));
+            }
+        }
+    }
+    NameLookupButtons(window);
+}
+
 // Sets the text of the window's text box or the caption of its label with this name; a name
 // the window lacks changes nothing.
 inline void SetControlText(const QWidget* window, std::string_view name, const std::string& text) {
@@ -77,6 +117,7 @@ inline void SetControlText(const QWidget* window, std::string_view name, const s
         box->setText(value);
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(value);
+        NameLookupButtons(window);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "app/widgets/recordset_model.h"
 
+#include "app/widgets/column_caption.h"
+
 namespace horavel::app {
 
 void RecordsetModel::Bind(const Recordset* recordset) {
@@ -39,11 +41,7 @@ QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, in
         section >= kColumnCount) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    if (role == Qt::DisplayRole) return QString::fromStdString(recordset_->captions[section]);
-    if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    return {};
+    return ColumnCaption(recordset_->captions[section], role);
 }
 
 }  // namespace horavel::app

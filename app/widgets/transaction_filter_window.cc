@@ -77,6 +77,7 @@ TransactionFilterWindow::TransactionFilterWindow(QWidget* parent) : QDialog(pare
         grid->addWidget(name, line, 3);
         ++line;
     }
+    for (const BoxRow& row : kRows) CaptionControls(this, {{row.caption, row.text, row.lookup}});
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
 

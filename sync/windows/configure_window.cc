@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -72,6 +73,12 @@ ConfigureWindow::ConfigureWindow(QWidget* parent) : RulesDialog(parent) {
     grid->addWidget(host, 1, 1, 1, 2);
     grid->addWidget(MakeLabel(this, "lblMAS200Port", "MAS 200 Port:"), 2, 0);
     grid->addWidget(port, 2, 1, 1, 2);
+    // Screen readers read each box by the caption beside it, and the folder button by its use.
+    for (auto [caption, box] : {std::pair{"lblMas90Path", path_}, std::pair{"lblMAS200Host", host},
+                                std::pair{"lblMAS200Port", port}}) {
+        findChild<QLabel*>(caption)->setBuddy(box);
+    }
+    browse->setAccessibleName("Browse for the MAS 90 folder");
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(kindRow);

@@ -62,6 +62,7 @@ class FakeView : public MainWindow {
     std::map<std::string, std::pair<int, int>, std::less<>> selection;  // start, length
     codec::DateTime date;
     bool editAreaEnabled = true;
+    EntryMark entryMark = EntryMark::kNone;
     std::string panels[5];
     std::string focused;
     MainWindowEvents* events = nullptr;
@@ -90,6 +91,7 @@ class FakeView : public MainWindow {
     void SetEnabled(std::string_view c, bool on) override { enabled[Known(c)] = on; }
     void SetVisible(std::string_view c, bool on) override { visible[Known(c)] = on; }
     void SetLocked(std::string_view c, bool on) override { locked[Known(c)] = on; }
+    void SetEntryMark(EntryMark m) override { entryMark = m; }
     void SetTabStop(std::string_view c, bool on) override { tabStop[Known(c)] = on; }
     MaskedBox& NumberBox(std::string_view c) override;
     void SetEditAreaEnabled(bool on) override { editAreaEnabled = on; }

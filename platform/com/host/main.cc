@@ -3,12 +3,15 @@
 //   comhost                       serve requests from standard input
 //   comhost register LIBRARY      call the library's DllRegisterServer
 //   comhost unregister LIBRARY    call the library's DllUnregisterServer
+//   comhost --help | --version
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <string>
 
+#include "horavel/cli/standard_options.h"
 #include "horavel/com/create_object.h"
 #include "horavel/com/registry.h"
 #include "line_reader.h"
@@ -19,6 +22,12 @@ namespace {
 using namespace horavel;
 
 constexpr size_t kLineLimit = 16 * 1024 * 1024;
+
+constexpr const char* kUsage =
+    "usage: comhost                      (JSON requests on standard input)\n"
+    "       comhost register LIBRARY\n"
+    "       comhost unregister LIBRARY\n"
+    "       comhost --help | --version\n";
 
 int Serve() {
     // A client that goes away should end the host through a write error, not a signal.
@@ -71,14 +80,14 @@ int Register(const char* verb, const char* library) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = cli::AnswerStandardOption(argc, argv, "comhost", kUsage, std::cout)) {
+        return *answered;
+    }
     if (argc == 1) return Serve();
     if (argc == 3 &&
         (std::strcmp(argv[1], "register") == 0 || std::strcmp(argv[1], "unregister") == 0)) {
         return Register(argv[1], argv[2]);
     }
-    std::fprintf(stderr,
-                 "usage: comhost                      (JSON requests on standard input)\n"
-                 "       comhost register LIBRARY\n"
-                 "       comhost unregister LIBRARY\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }

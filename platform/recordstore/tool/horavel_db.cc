@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db_commands.h"
+#include "horavel/cli/standard_options.h"
 #include "store/record_store.h"
 
 namespace {
@@ -17,7 +18,9 @@ constexpr const char* kUsage =
     "  load FILE                              append records from standard input, one a line\n"
     "  check FILE                             exit 0 only when the file and journal are sound\n"
     "FILE is the database file (Name.pdb). Fields are separated by a tab unless --separator\n"
-    "names another character; load batches its commits unless --synced.\n";
+    "names another character; load batches its commits unless --synced.\n"
+    "  --help                                 this text\n"
+    "  --version                              the program's version\n";
 
 // One UTF-8 character: a lead byte and its continuation bytes.
 bool IsOneCharacter(const std::string& text) {
@@ -38,6 +41,10 @@ std::string DatabasePath(std::string file) {
 
 int main(int argc, char** argv) {
     namespace tool = horavel::store::tool;
+    if (const auto answered =
+            horavel::cli::AnswerStandardOption(argc, argv, "horavel-db", kUsage, std::cout)) {
+        return *answered;
+    }
     tool::Options options;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
