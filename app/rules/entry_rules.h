@@ -11,6 +11,7 @@
 // entry_events.cc (which event runs which routine, and where the focus goes).
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -25,6 +26,18 @@ namespace horavel::app {
 inline constexpr const char* kExpensesRefused = "You are not allowed to enter expenses.";
 inline constexpr const char* kDeleteQuestion = "Delete this Entry?";
 
+// The values of an entry as a user types them into the edit area: codes, then the billing
+// status and option, the multiplier, the hours and the description. What is absent is left
+// as the rules make it (the activity's default status, the rate rules' option).
+struct EntryValues {
+    std::optional<codec::DateTime> date;
+    std::string customer, project, activity, multiplier;
+    std::optional<std::string> billingStatus;  // code "1", "2" or "3"
+    std::optional<std::string> billingOption;  // code "1" to "6"
+    std::optional<std::string> hours;          // as typed, the number mask applies
+    std::optional<std::string> description;
+};
+
 class EntryRules : public EntryEditor {
   public:
     explicit EntryRules(EditorContext context);
@@ -37,6 +50,12 @@ class EntryRules : public EntryEditor {
     void UndoEntry() override;
     void DeleteEntry() override;
     void Edited(const EditEvent& event) override;
+    void DuplicateEntry() override;
+
+    // Types the values into the shown entry's boxes, each code checked as on leaving its
+    // box and every rule run as for the user's typing. False, after a message saying which,
+    // when a code is not found or the number does not fit its box; the entry is not saved.
+    bool EnterValues(const EntryValues& values);
 
     const EditRecord& record() const { return r_; }
     const EditFlags& flags() const { return f_; }

@@ -1,0 +1,166 @@
+#include "app/rules/week/week_sheet.h"
+
+#include <algorithm>
+#include <map>
+
+#include "app/rules/entry_names.h"
+#include "app/rules/reference_finder.h"
+#include "horavel/codec/field_codec.h"
+
+namespace horavel::app {
+
+using codec::Currency;
+using codec::DateTime;
+using store::Db;
+
+namespace {
+
+constexpr int64_t kDay = DateTime::kSecondsPerDay;
+// The entries table's Date field, by its place in the table.
+constexpr int32_t kDateField = 3;
+
+int64_t DayNumber(DateTime date) {
+    return date.seconds / kDay - (date.seconds % kDay < 0 ? 1 : 0);
+}
+
+}  // namespace
+
+int DayOfWeek(DateTime day) {
+    // Day 0 of the date serials, 1899-12-30, was a Saturday (6).
+    const int64_t weekday = (DayNumber(day) + 5) % 7;
+    return static_cast<int>(weekday < 0 ? weekday + 7 : weekday) + 1;
+}
+
+DateTime WeekStart(DateTime day, int firstDayOfWeek) {
+    const int back = (DayOfWeek(day) - firstDayOfWeek + 7) % 7;
+    return DateTime{(DayNumber(day) - back) * kDay};
+}
+
+bool StorableDay(DateTime day) {
+    return day >= codec::kFirstStorableDate && day <= codec::kLastStorableDate;
+}
+
+WeekSheet::WeekSheet(store::Databases& databases, DateTime anyDay, int firstDayOfWeek)
+    : databases_(databases),
+      firstDayOfWeek_(std::clamp(firstDayOfWeek, 1, 7)),
+      start_(WeekStart(anyDay, firstDayOfWeek_)) {}
+
+DateTime WeekSheet::Day(int day) const {
+    return DateTime{start_.seconds + day * kDay};
+}
+
+bool WeekSheet::MoveWeek(int weeks) {
+    const DateTime from{start_.seconds + weeks * kWeekDays * kDay};
+    const DateTime last{from.seconds + (kWeekDays - 1) * kDay};
+    // A week of which no day can be stored has nothing to show and nothing to take.
+    if (last < codec::kFirstStorableDate || from > codec::kLastStorableDate) return false;
+    start_ = from;
+    added_.clear();
+    rows_.clear();
+    return true;
+}
+
+std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
+    store::RecordStore& s = databases_.store();
+    const store::Handle entries = databases_.handle(Db::kEntries);
+    if (entries == 0) throw store::StoreError(3001, "the entries database is not open");
+    const int64_t first = DayNumber(from);
+    std::map<WeekRowKey, WeekRow> rows;
+    store::EntryRecord entry;
+    codec::FieldValue date;
+    // Only the date is read for the entries of other weeks: a week is a small part of them.
+    for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
+        if (!s.GetField(entries, kDateField, date)) continue;
+        const DateTime* when = std::get_if<DateTime>(&date);
+        if (when == nullptr) continue;
+        const int64_t day = DayNumber(*when) - first;
+        if (day < 0 || day >= kWeekDays) continue;
+        if (!databases_.ReadEntry(entry)) continue;
+        WeekRowKey key{entry.Customer_Number, entry.Project_Number, entry.Activity_Number,
+                       entry.Multiplier_Number};
+        auto [it, fresh] = rows.try_emplace(key);
+        WeekRow& row = it->second;
+        if (fresh) row.key = std::move(key);
+        WeekCell& cell = row.cells[static_cast<size_t>(day)];
+        cell.ids.push_back(s.RecordId(entries));
+        cell.hours.ticks += entry.Hours.ticks;
+        row.total.ticks += entry.Hours.ticks;
+    }
+    std::vector<WeekRow> list;
+    list.reserve(rows.size());
+    for (auto& [key, row] : rows) list.push_back(std::move(row));
+    return list;
+}
+
+void WeekSheet::Name(WeekRow& row, EntryNamer& namer) {
+    store::EntryRecord codes;
+    codes.Customer_Number = row.key.customer;
+    codes.Project_Number = row.key.project;
+    codes.Activity_Number = row.key.activity;
+    EntryNames names = namer.Of(codes);
+    row.customerName = std::move(names.customer);
+    row.projectName = std::move(names.project);
+    row.activityName = std::move(names.activity);
+    row.expense = names.expense;
+    if (!row.key.multiplier.empty()) {
+        const auto m = ReferenceFinder(databases_).Multiplier(row.key.multiplier);
+        row.multiplierName = m ? m->description : kInvalidText;
+    }
+}
+
+void WeekSheet::Build() {
+    rows_ = ReadWeek(start_);
+    for (const WeekRowKey& key : added_) {
+        if (RowOf(key)) continue;
+        WeekRow row;
+        row.key = key;
+        rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), key,
+                                      [](const WeekRowKey& k, const WeekRow& r) { return k < r.key; }),
+                     std::move(row));
+    }
+    EntryNamer namer(databases_);
+    for (WeekRow& row : rows_) Name(row, namer);
+}
+
+Currency WeekSheet::DayTotal(int day) const {
+    Currency total;
+    for (const WeekRow& row : rows_) {
+        if (!row.expense) total.ticks += row.cells[static_cast<size_t>(day)].hours.ticks;
+    }
+    return total;
+}
+
+Currency WeekSheet::WeekTotal() const {
+    Currency total;
+    for (int day = 0; day < kWeekDays; ++day) total.ticks += DayTotal(day).ticks;
+    return total;
+}
+
+std::optional<int> WeekSheet::RowOf(const WeekRowKey& key) const {
+    const auto it = std::find_if(rows_.begin(), rows_.end(),
+                                 [&](const WeekRow& row) { return row.key == key; });
+    if (it == rows_.end()) return std::nullopt;
+    return static_cast<int>(it - rows_.begin());
+}
+
+int WeekSheet::AddRow(const WeekRowKey& key) {
+    if (std::find(added_.begin(), added_.end(), key) == added_.end()) added_.push_back(key);
+    Build();
+    return RowOf(key).value_or(0);
+}
+
+int WeekSheet::CopyLastWeek() {
+    int copied = 0;
+    for (const WeekRow& row : ReadWeek(DateTime{start_.seconds - kWeekDays * kDay})) {
+        if (RowOf(row.key) ||
+            std::find(added_.begin(), added_.end(), row.key) != added_.end()) {
+            continue;
+        }
+        added_.push_back(row.key);
+        ++copied;
+    }
+    Build();
+    return copied;
+}
+
+}  // namespace horavel::app
