@@ -38,6 +38,12 @@ struct EntryValues {
     std::optional<std::string> description;
 };
 
+// What a code typed for a new entry, and not found, is told with: `what` is the company's
+// term for the level (or "Multiplier").
+inline std::string CodeNotFoundText(const std::string& what, const std::string& code) {
+    return what + " code \"" + code + "\" was not found.";
+}
+
 class EntryRules : public EntryEditor {
   public:
     explicit EntryRules(EditorContext context);

@@ -25,8 +25,10 @@ bool EntryRules::EnterValues(const EntryValues& v) {
         if (value == c_.view.Text(box)) return true;
         type(box, value);
         leave(box);
-        if (!f_.CodeInvalid && CodeIn(box) == value) return true;
-        c_.messages.Tell(what + " code \"" + value + "\" was not found.", Icon::kExclamation);
+        // A one-digit multiplier code is taken as its two-digit form.
+        const std::string expected = box == ctl::txtMultiplierCode ? PadMultiplierCode(value) : value;
+        if (!f_.CodeInvalid && CodeIn(box) == expected) return true;
+        c_.messages.Tell(CodeNotFoundText(what, value), Icon::kExclamation);
         return false;
     };
 

@@ -26,6 +26,8 @@ DateTime March(int day) {
 // cell, an expense, a multiplied row, an approved entry, one the week before and one after.
 store::fixtures::CompanyData WeekCompany() {
     auto c = testing::RulesCompany();  // holds 01ACME/P100/CONS, Monday, 7.5 hours at 130
+    c.options.fields[1] = "Y";          // approval is used
+    c.options.fields[3] = "Y";          // and an approved entry is locked
     c.entries.push_back(Entry("01ACME", "P100", "CONS", March(4), 10000, 1300000, "Call"));
     c.entries.push_back(Entry("01ACME", "P100", "CONS", March(6), 20000, 1300000, "Drawings"));
     c.entries.push_back(Entry("01ACME", "", "MILE", March(5), 420000, 5800, "Site visit"));
@@ -228,9 +230,6 @@ TEST_F(WeekSheetTest, EmptyingACellOrTypingZeroDeletesItsEntryAfterTheQuestion) 
 }
 
 TEST_F(WeekSheetTest, CellsThatCannotBeChangedSaySoAndStoreNothing) {
-    store::OptionSettings& o = databases().options();
-    o.fields[1] = "Y";  // Mgmt_Approval_Used
-    o.fields[3] = "Y";  // Lock_Approved
     struct Case {
         WeekRowKey row;
         int day;
@@ -259,7 +258,6 @@ TEST_F(WeekSheetTest, CellsThatCannotBeChangedSaySoAndStoreNothing) {
 }
 
 TEST_F(WeekSheetTest, BadInputIsToldAndLeavesTheStoreAsItWas) {
-    rig.program.databases().options().fields[11] = "Y";  // Project_Required
     struct Case {
         WeekRowKey row;
         const char* typed;
@@ -272,7 +270,6 @@ TEST_F(WeekSheetTest, BadInputIsToldAndLeavesTheStoreAsItWas) {
         {consulting, "123", "\"123\" does not fit the hours box."},  // the mask: 2 digits
         {consulting, "1.234", "\"1.234\" does not fit the hours box."},
         {consulting, "abc", "\"abc\" does not fit the hours box."},
-        {mileage, "2", "Invalid Project Code."},  // every check of the validation
     };
     const size_t before = StoredCount();
     for (const auto& c : cases) {
@@ -284,6 +281,38 @@ TEST_F(WeekSheetTest, BadInputIsToldAndLeavesTheStoreAsItWas) {
         EXPECT_EQ(rig.messages.asked.back().text, c.message);
     }
     EXPECT_EQ(StoredCount(), before);
+}
+
+TEST(WeekSheetChecks, ANewEntryPassesEveryCheckOfTheValidationWithItsMessage) {
+    auto company = WeekCompany();
+    company.options.fields[11] = "Y";  // a project is required
+    RulesRig r(company);
+    WeekSheet s(r.program.databases(), March(4), kMonday);
+    s.Build();
+    WeekEntries w(r.program.databases(), r.messages, r.clock);
+    const size_t before = r.StoredEntries().size();
+    EXPECT_FALSE(w.Enter(s, s.RowOf({"01ACME", "", "MILE", ""}).value(), 3, "2"));
+    ASSERT_FALSE(r.messages.asked.empty());
+    EXPECT_EQ(r.messages.asked.back().text, "Invalid Project Code.");
+    EXPECT_EQ(r.StoredEntries().size(), before);
+}
+
+TEST_F(WeekSheetTest, ANewRowsCodesAreCheckedBeforeItIsAdded) {
+    struct Case {
+        WeekRowKey row;
+        std::optional<std::string> message;
+    } cases[] = {
+        {consulting, std::nullopt},
+        {{"01ACME", "", "CONS", "1"}, std::nullopt},  // "1" is multiplier "01"
+        {{"01NOPE", "", "CONS", ""}, "Customer code \"01NOPE\" was not found."},
+        {{"01BOLT", "P100", "CONS", ""}, "Project code \"P100\" was not found."},
+        {{"01ACME", "", "", ""}, "Activity code \"\" was not found."},
+        {{"01ACME", "", "CONS", "77"}, "Multiplier code \"77\" was not found."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.customer + "/" + c.row.project + "/" + c.row.activity);
+        EXPECT_EQ(sheet.MissingCode(c.row), c.message);
+    }
 }
 
 TEST_F(WeekSheetTest, AStoreThatRefusesTheWriteIsToldAndNothingIsHalfWritten) {

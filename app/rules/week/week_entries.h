@@ -45,6 +45,8 @@ class WeekEntries final : private EntryListHost, private LookupService {
     // Whether the entry is approved and the company locks approved entries.
     bool Locked(uint32_t id);
 
+    const store::OptionSettings& options() const { return databases_.options(); }
+
   private:
     // EntryListHost: the sheet rebuilds itself after each change.
     void ReloadList(bool) override {}

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "app/rules/billing.h"
 #include "app/rules/entry_names.h"
+#include "app/rules/entry_rules.h"
 #include "app/rules/reference_finder.h"
 #include "horavel/codec/field_codec.h"
 
@@ -119,7 +121,14 @@ void WeekSheet::Build() {
                      std::move(row));
     }
     EntryNamer namer(databases_);
-    for (WeekRow& row : rows_) Name(row, namer);
+    for (WeekRow& row : rows_) {
+        Name(row, namer);
+        // A row stays while its week is shown, also once its last entry is deleted: the rows
+        // do not move under the user's keys.
+        if (std::find(added_.begin(), added_.end(), row.key) == added_.end()) {
+            added_.push_back(row.key);
+        }
+    }
 }
 
 Currency WeekSheet::DayTotal(int day) const {
@@ -147,6 +156,24 @@ int WeekSheet::AddRow(const WeekRowKey& key) {
     if (std::find(added_.begin(), added_.end(), key) == added_.end()) added_.push_back(key);
     Build();
     return RowOf(key).value_or(0);
+}
+
+std::optional<std::string> WeekSheet::MissingCode(const WeekRowKey& key) {
+    ReferenceFinder find(databases_);
+    const store::OptionSettings& o = databases_.options();
+    if (!find.Customer(key.customer)) {
+        return CodeNotFoundText(TrimmedWord(o.Customer_Label()), key.customer);
+    }
+    if (!key.project.empty() && !find.Project(key.customer, key.project)) {
+        return CodeNotFoundText(TrimmedWord(o.Project_Label()), key.project);
+    }
+    if (!find.Activity(key.activity)) {
+        return CodeNotFoundText(TrimmedWord(o.Activity_Label()), key.activity);
+    }
+    if (!key.multiplier.empty() && !find.Multiplier(PadMultiplierCode(key.multiplier))) {
+        return CodeNotFoundText("Multiplier", key.multiplier);
+    }
+    return std::nullopt;
 }
 
 int WeekSheet::CopyLastWeek() {

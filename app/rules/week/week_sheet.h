@@ -58,8 +58,8 @@ class WeekSheet {
     // can be stored. The rows added by hand belong to the week they were added to.
     bool MoveWeek(int weeks);
 
-    // Reads the week's entries into rows; the rows added without entries stay. Store errors
-    // reach the caller.
+    // Reads the week's entries into rows; every row shown before on this week stays, with or
+    // without entries. Store errors reach the caller.
     void Build();
     const std::vector<WeekRow>& rows() const { return rows_; }
     // Hours of the day's time entries (units are not hours), and of the whole week.
@@ -69,6 +69,9 @@ class WeekSheet {
     // A row without hours for these codes, kept until the week changes; its position among
     // the rows, which is the existing one's when the row is already there.
     int AddRow(const WeekRowKey& key);
+    // The message for the first of the row's codes that the company does not have; nothing
+    // when it has them all (the rules check the rest when an entry is made).
+    std::optional<std::string> MissingCode(const WeekRowKey& key);
     // Adds the previous week's rows without hours; returns how many were not there yet.
     int CopyLastWeek();
     // The row of these codes, if shown.
@@ -83,7 +86,7 @@ class WeekSheet {
     int firstDayOfWeek_;
     codec::DateTime start_;
     std::vector<WeekRow> rows_;
-    std::vector<WeekRowKey> added_;  // rows added by hand or copied, this week
+    std::vector<WeekRowKey> added_;  // rows shown, added by hand or copied, this week
 };
 
 }  // namespace horavel::app
