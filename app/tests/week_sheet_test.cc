@@ -209,12 +209,11 @@ TEST_F(WeekSheetTest, EmptyingACellOrTypingZeroDeletesItsEntryAfterTheQuestion) 
                  {"0", Answer::kNo, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.typed + "\"");
-        WeekSheetTest* t = this;
         RulesRig r(WeekCompany());
         WeekSheet s(r.program.databases(), March(4), kMonday);
         s.Build();
         WeekEntries w(r.program.databases(), r.messages, r.clock);
-        const int row = s.RowOf(t->consulting).value();
+        const int row = s.RowOf(consulting).value();
         const size_t before = r.StoredEntries().size();
         r.messages.answers.push_back(c.answer);
         EXPECT_EQ(w.Enter(s, row, 2, c.typed), c.deleted);
@@ -335,8 +334,12 @@ TEST_F(WeekSheetTest, AStoreThatRefusesTheWriteIsToldAndNothingIsHalfWritten) {
         sheet.Build();
         const auto after = rig.StoredEntries();
         // What was refused left no trace; what went through is whole.
-        if (!created) EXPECT_TRUE(Cell(consulting, 4).ids.empty());
-        if (!changed) EXPECT_EQ(Cell(consulting, 2).hours, hoursBefore);
+        if (!created) {
+            EXPECT_TRUE(Cell(consulting, 4).ids.empty());
+        }
+        if (!changed) {
+            EXPECT_EQ(Cell(consulting, 2).hours, hoursBefore);
+        }
         EXPECT_EQ(after.size(), stored.size() + (created ? 1 : 0));
         if (created) entries.Enter(sheet, Row(consulting), 4, "");
         sheet.Build();

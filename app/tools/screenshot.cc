@@ -1,9 +1,10 @@
-// horavel_screenshot OUT.png [ROW | summary]: starts the program on HORAVEL_HOME as horavel
-// does, optionally chooses a row of the list or opens the hours summary, then saves the screen
-// to OUT.png and ends (the first message box, when start-up shows one). For looking at the
+// horavel_screenshot OUT.png [ROW | summary | week]: starts the program on HORAVEL_HOME as
+// horavel does, optionally chooses a row of the list, opens the hours summary or opens the week
+// sheet and copies last week's rows into it, then saves the screen to OUT.png and ends (the first message box, when start-up shows one). For looking at the
 // windows under Xvfb.
 
 #include <QApplication>
+#include <QPushButton>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -19,7 +20,8 @@ int main(int argc, char** argv) {
     if (argc < 2) return 2;
     const QString out = QString::fromLocal8Bit(argv[1]);
     const bool summary = argc > 2 && std::string(argv[2]) == "summary";
-    const int row = argc > 2 && !summary ? std::atoi(argv[2]) : -1;
+    const bool week = argc > 2 && std::string(argv[2]) == "week";
+    const int row = argc > 2 && !summary && !week ? std::atoi(argv[2]) : -1;
     application.setQuitOnLastWindowClosed(false);
     const QByteArray home = qgetenv("HORAVEL_HOME");
 
@@ -53,6 +55,18 @@ int main(int argc, char** argv) {
             }
         });
         program.entryList()->ButtonClicked("cmdHrsSumm");
+    }
+    if (week) {
+        QTimer::singleShot(900, [&] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                if (auto* copy = window->findChild<QPushButton*>("cmdCopyLastWeek")) copy->click();
+                QTimer::singleShot(300, [&, window] {
+                    grab();
+                    window->close();
+                });
+            }
+        });
+        program.entryList()->MenuChosen("mnuWeekSheet");
     }
     QTimer::singleShot(700, [&] {
         if (!grabbed) grab();
