@@ -28,6 +28,7 @@ bool EntryRules::EnterValues(const EntryValues& v) {
         // A one-digit multiplier code is taken as its two-digit form.
         const std::string expected = box == ctl::txtMultiplierCode ? PadMultiplierCode(value) : value;
         if (!f_.CodeInvalid && CodeIn(box) == expected) return true;
+        if (box == ctl::txtActivity && f_.ExpenseRefused) return false;  // the rules said why
         c_.messages.Tell(CodeNotFoundText(what, value), Icon::kExclamation);
         return false;
     };

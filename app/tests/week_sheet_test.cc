@@ -296,6 +296,24 @@ TEST(WeekSheetChecks, ANewEntryPassesEveryCheckOfTheValidationWithItsMessage) {
     EXPECT_EQ(r.StoredEntries().size(), before);
 }
 
+TEST(WeekSheetChecks, SeeingWhetherACellIsLockedTellsNothing) {
+    // Showing an expense where expenses are refused says so in the main window; the grid asks
+    // for the lock of every cell as it paints, and must not.
+    auto company = WeekCompany();
+    company.options.fields[6] = "N";  // no expenses
+    RulesRig r(company);
+    WeekSheet s(r.program.databases(), March(4), kMonday);
+    s.Build();
+    WeekEntries w(r.program.databases(), r.messages, r.clock);
+    const WeekRow& miles = s.rows().at(static_cast<size_t>(s.RowOf({"01ACME", "", "MILE", ""}).value()));
+    r.messages.asked.clear();
+    EXPECT_FALSE(w.Locked(miles.cells[1].ids.at(0)));
+    EXPECT_TRUE(r.messages.asked.empty());
+    // Changing it is a change: the refusal is told then.
+    EXPECT_FALSE(w.Enter(s, s.RowOf(miles.key).value(), 1, "50"));
+    EXPECT_FALSE(r.messages.asked.empty());
+}
+
 TEST_F(WeekSheetTest, ANewRowsCodesAreCheckedBeforeItIsAdded) {
     struct Case {
         WeekRowKey row;
@@ -407,6 +425,56 @@ TEST_F(WeekSheetTest, TheWeekStopsAtTheDatesAnEntryCanHold) {
     EXPECT_FALSE(last.MoveWeek(1));
     ASSERT_TRUE(last.MoveWeek(-1));
     EXPECT_TRUE(last.MoveWeek(1));
+}
+
+// The program's own store finds the week in its date order; the stand-in store of the other
+// tests is walked whole. Both give the same sheet, and the entries keep their file order.
+TEST(WeekSheetOverTheStore, TheWeekFoundInDateOrderIsTheWeekOfAWholeWalk) {
+    const auto company = [] {
+        auto c = WeekCompany();
+        // An entry with a time of day, and entries on the edges of the week.
+        c.entries.push_back(Entry("01ACME", "P100", "CONS", DateTime::FromCivil(2024, 3, 10, 23, 30),
+                                  10000, 1300000, "Late Sunday"));
+        c.entries.push_back(Entry("01ACME", "P100", "CONS", DateTime::FromCivil(2024, 3, 3, 23, 59),
+                                  10000, 1300000, "The Sunday before"));
+        return c;
+    }();
+    testing::TempFolder home("horavel-week-store");
+    store::RecordStore& engine = store::RecordStore::Instance();
+    store::fixtures::WriteCompanyList(engine, home.path(), {company});
+    store::fixtures::WriteCompany(engine, home.path(), company);
+    store::Databases databases(engine, home.path());
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    RulesRig walked(company);
+
+    for (const DateTime day : {March(1), March(4), March(10), March(11), March(20)}) {
+        SCOPED_TRACE(day.seconds);
+        WeekSheet found(databases, day, kMonday);
+        found.Build();
+        WeekSheet whole(walked.program.databases(), day, kMonday);
+        whole.Build();
+        ASSERT_EQ(found.rows().size(), whole.rows().size());
+        for (size_t r = 0; r < whole.rows().size(); ++r) {
+            EXPECT_EQ(found.rows()[r].key, whole.rows()[r].key);
+            for (int d = 0; d < kWeekDays; ++d) {
+                EXPECT_EQ(found.rows()[r].cells[d].hours, whole.rows()[r].cells[d].hours);
+                EXPECT_EQ(found.rows()[r].cells[d].ids.size(), whole.rows()[r].cells[d].ids.size());
+            }
+        }
+    }
+    WeekSheet monday(databases, March(4), kMonday);
+    monday.Build();
+    EXPECT_EQ(monday.rows().at(1).cells[6].hours, Money(1)) << "Sunday 23:30 is in the week";
+    EXPECT_EQ(monday.rows().at(1).total, Money(11.5));
+
+    std::vector<std::string> descriptions;
+    for (const store::EntryRecord& e : testing::StoredEntries(databases)) {
+        descriptions.push_back(e.Description);
+    }
+    std::vector<std::string> written;
+    for (const store::EntryRecord& e : company.entries) written.push_back(e.Description);
+    EXPECT_EQ(descriptions, written) << "the list walks the entries in file order";
 }
 
 TEST(DuplicateEntry, TheShownEntryBecomesANewOneWithTodaysRatesAndNoApproval) {

@@ -11,7 +11,7 @@ WeekEntries::WeekEntries(store::Databases& databases, MessageService& messages,
     : databases_(databases),
       messages_(messages),
       clock_(clock),
-      rules_(EditorContext{area_, databases, state_, messages, clock, *this, flags_, *this}) {
+      rules_(EditorContext{area_, databases, state_, messages_, clock, *this, flags_, *this}) {
     area_.Bind(&rules_);
     rules_.SetUpForCompany();
 }
@@ -84,6 +84,11 @@ bool WeekEntries::Enter(const WeekSheet& sheet, int row, int day, const std::str
 }
 
 bool WeekEntries::Locked(uint32_t id) {
+    struct Quiet {
+        bool& flag;
+        explicit Quiet(bool& f) : flag(f) { flag = true; }
+        ~Quiet() { flag = false; }
+    } quiet(messages_.quiet);
     return rules_.ShowEntry(id) && !area_.IsEnabled(ctl::txtHours);
 }
 

@@ -59,8 +59,23 @@ class WeekEntries final : private EntryListHost, private LookupService {
     // Shows the stored entry; false, after saying why, when it is gone or locked.
     bool ShowChangeable(uint32_t id);
 
+    // The window's message service, silent while the rules only show an entry to see whether
+    // it is locked: the grid asks that as it paints, and nothing is being changed then.
+    class Messages final : public MessageService {
+      public:
+        explicit Messages(MessageService& to) : to_(to) {}
+        Answer Ask(const std::string& text, Buttons buttons, Icon icon,
+                   Answer defaultAnswer) override {
+            return quiet ? defaultAnswer : to_.Ask(text, buttons, icon, defaultAnswer);
+        }
+        bool quiet = false;
+
+      private:
+        MessageService& to_;
+    };
+
     store::Databases& databases_;
-    MessageService& messages_;
+    Messages messages_;
     const Clock& clock_;
     EntryValuesArea area_;
     EditState state_;

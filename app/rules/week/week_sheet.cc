@@ -8,6 +8,7 @@
 #include "app/rules/entry_rules.h"
 #include "app/rules/reference_finder.h"
 #include "horavel/codec/field_codec.h"
+#include "horavel/codec/record_codec.h"
 
 namespace horavel::app {
 
@@ -62,6 +63,37 @@ bool WeekSheet::MoveWeek(int weeks) {
     return true;
 }
 
+namespace {
+
+// Whether the store is the process's own engine, which keeps a sorted order of a field up to
+// date as records are stored and finds a value in it (record_store.h, "Orders" and
+// "FindKey"). A stand-in store is walked whole.
+bool KeepsFieldOrders(store::RecordStore& s) {
+    return &s == &store::RecordStore::Instance();
+}
+
+// Puts the entries back in their file order, however the week's read ends: the entry list
+// walks them in that order.
+class FileOrderAgain {
+  public:
+    FileOrderAgain(store::RecordStore& s, store::Handle h) : store_(s), handle_(h) {}
+    ~FileOrderAgain() {
+        try {
+            store_.OrderBy(handle_, "");
+        } catch (const store::StoreError&) {
+            // The handle went with the error that ends the read; there is no order to restore.
+        }
+    }
+    FileOrderAgain(const FileOrderAgain&) = delete;
+    FileOrderAgain& operator=(const FileOrderAgain&) = delete;
+
+  private:
+    store::RecordStore& store_;
+    store::Handle handle_;
+};
+
+}  // namespace
+
 std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
     store::RecordStore& s = databases_.store();
     const store::Handle entries = databases_.handle(Db::kEntries);
@@ -70,14 +102,14 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
     std::map<WeekRowKey, WeekRow> rows;
     store::EntryRecord entry;
     codec::FieldValue date;
-    // Only the date is read for the entries of other weeks: a week is a small part of them.
-    for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
-        if (!s.GetField(entries, kDateField, date)) continue;
+    // The day of the week of the current entry: below 0 before the week, 7 or more after it.
+    auto dayOfCurrent = [&]() -> int64_t {
+        if (!s.GetField(entries, kDateField, date)) return -1;
         const DateTime* when = std::get_if<DateTime>(&date);
-        if (when == nullptr) continue;
-        const int64_t day = DayNumber(*when) - first;
-        if (day < 0 || day >= kWeekDays) continue;
-        if (!databases_.ReadEntry(entry)) continue;
+        return when == nullptr ? -1 : DayNumber(*when) - first;
+    };
+    auto take = [&](int64_t day) {
+        if (!databases_.ReadEntry(entry)) return;
         WeekRowKey key{entry.Customer_Number, entry.Project_Number, entry.Activity_Number,
                        entry.Multiplier_Number};
         auto [it, fresh] = rows.try_emplace(key);
@@ -87,6 +119,30 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
         cell.ids.push_back(s.RecordId(entries));
         cell.hours.ticks += entry.Hours.ticks;
         row.total.ticks += entry.Hours.ticks;
+    };
+    if (KeepsFieldOrders(s)) {
+        // In date order the week's entries stand together: found by the first day, read until
+        // the day after the last. A week is a small part of the entries.
+        FileOrderAgain fileOrder(s, entries);
+        s.OrderByField(entries, kDateField);
+        std::string firstDay;
+        if (!codec::AppendFieldText(codec::FieldValue(from), codec::kFieldDate,
+                                    codec::Flavour::kDesktop, firstDay)) {
+            throw store::StoreError(codec::kOverflow, "the week cannot be searched for");
+        }
+        s.FindKey(entries, kDateField, firstDay);
+        for (; !s.AtEnd(entries); s.MoveNext(entries)) {
+            const int64_t day = dayOfCurrent();
+            if (day < 0) continue;  // the entry before the week, where a search without a match stops
+            if (day >= kWeekDays) break;
+            take(day);
+        }
+    } else {
+        // Only the date is read for the entries of other weeks.
+        for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
+            const int64_t day = dayOfCurrent();
+            if (day >= 0 && day < kWeekDays) take(day);
+        }
     }
     std::vector<WeekRow> list;
     list.reserve(rows.size());
