@@ -61,7 +61,8 @@ store::fixtures::CompanyData Company() {
         e.Project_Number = next() % 4 == 0 ? "" : Code("P", customer);
         e.Activity_Number = Code("A", static_cast<int>(next() % kActivities));
         e.Multiplier_Number = next() % 10 == 0 ? "01" : "";
-        e.Date = {kFirstDay.seconds + static_cast<int64_t>(next() % 365) * DateTime::kSecondsPerDay};
+        e.Date = {kFirstDay.seconds +
+                  static_cast<int64_t>(next() % 365) * DateTime::kSecondsPerDay};
         e.Billing_Status = "1";
         e.On_Hold = e.Rate_Overridden = e.Reimburse = "N";
         e.Hours = {static_cast<int64_t>(next() % 80000 + 2500)};
@@ -94,8 +95,8 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
     auto text = [&st](int i, const std::string& s) {
         sqlite3_bind_text(st, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     };
-    Check(sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr),
-          db, "insert");
+    Check(sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr), db,
+          "insert");
     int64_t id = 1;
     for (const auto& e : c.entries) {
         sqlite3_bind_int64(st, 1, id++);

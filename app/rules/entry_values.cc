@@ -26,7 +26,8 @@ bool EntryRules::EnterValues(const EntryValues& v) {
         type(box, value);
         leave(box);
         // A one-digit multiplier code is taken as its two-digit form.
-        const std::string expected = box == ctl::txtMultiplierCode ? PadMultiplierCode(value) : value;
+        const std::string expected =
+            box == ctl::txtMultiplierCode ? PadMultiplierCode(value) : value;
         if (!f_.CodeInvalid && CodeIn(box) == expected) return true;
         if (box == ctl::txtActivity && f_.ExpenseRefused) return false;  // the rules said why
         c_.messages.Tell(CodeNotFoundText(what, value), Icon::kExclamation);

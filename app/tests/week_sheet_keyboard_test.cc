@@ -124,47 +124,48 @@ class WeekSheetKeyboardTest : public ::testing::Test {
 
 TEST_F(WeekSheetKeyboardTest, AWeekOfHoursTypedAfterCopyingLastWeek) {
     QWidget* main = shell.window();
-    WithWeekSheet([&] { Key(main, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier); },
-                  [&](WeekSheetWindow& sheet) {
-        auto* grid = sheet.findChild<QTableView*>("msgWeekSheet");
-        ASSERT_NE(grid, nullptr);
-        EXPECT_EQ(sheet.findChild<QLabel*>("lblWeek")->text(), "Week of 03/11/2024");
-        EXPECT_EQ(grid->model()->rowCount(), 2) << "this week's one row and the totals";
+    WithWeekSheet(
+        [&] { Key(main, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&](WeekSheetWindow& sheet) {
+            auto* grid = sheet.findChild<QTableView*>("msgWeekSheet");
+            ASSERT_NE(grid, nullptr);
+            EXPECT_EQ(sheet.findChild<QLabel*>("lblWeek")->text(), "Week of 03/11/2024");
+            EXPECT_EQ(grid->model()->rowCount(), 2) << "this week's one row and the totals";
 
-        Key(&sheet, Qt::Key_C, Qt::AltModifier);  // Copy Last Week
-        ASSERT_EQ(grid->model()->rowCount(), 4);
-        ASSERT_EQ(sheet.focusWidget(), grid);
-        // Rows: 01EVER00/P1000/100, 02MAPL01//100, 02MAPL01//500, then the totals.
-        EXPECT_EQ(grid->currentIndex().row(), 0);
-        EXPECT_EQ(grid->currentIndex().column(), 4) << "on Monday";
+            Key(&sheet, Qt::Key_C, Qt::AltModifier);  // Copy Last Week
+            ASSERT_EQ(grid->model()->rowCount(), 4);
+            ASSERT_EQ(sheet.focusWidget(), grid);
+            // Rows: 01EVER00/P1000/100, 02MAPL01//100, 02MAPL01//500, then the totals.
+            EXPECT_EQ(grid->currentIndex().row(), 0);
+            EXPECT_EQ(grid->currentIndex().column(), 4) << "on Monday";
 
-        // Eight hours Monday to Thursday and 7.5 on Friday for Evergreen: a digit starts the
-        // edit, Enter stores it and moves down; Up and Right go to the next day.
-        for (const char* hours : {"8", "8", "8", "8", "7.5"}) {
-            Type(&sheet, hours);
+            // Eight hours Monday to Thursday and 7.5 on Friday for Evergreen: a digit starts the
+            // edit, Enter stores it and moves down; Up and Right go to the next day.
+            for (const char* hours : {"8", "8", "8", "8", "7.5"}) {
+                Type(&sheet, hours);
+                Key(&sheet, Qt::Key_Return);
+                Key(&sheet, Qt::Key_Up);
+                Key(&sheet, Qt::Key_Right);
+            }
+            // 120 miles on Wednesday: down two rows, back to Wednesday.
+            Key(&sheet, Qt::Key_Down);
+            Key(&sheet, Qt::Key_Down);
+            for (int day = 0; day < 3; ++day) Key(&sheet, Qt::Key_Left);
+            Type(&sheet, "120");
             Key(&sheet, Qt::Key_Return);
+            // A number the hours mask refuses is taken back as it is typed.
+            Key(&sheet, Qt::Key_Up);
             Key(&sheet, Qt::Key_Up);
             Key(&sheet, Qt::Key_Right);
-        }
-        // 120 miles on Wednesday: down two rows, back to Wednesday.
-        Key(&sheet, Qt::Key_Down);
-        Key(&sheet, Qt::Key_Down);
-        for (int day = 0; day < 3; ++day) Key(&sheet, Qt::Key_Left);
-        Type(&sheet, "120");
-        Key(&sheet, Qt::Key_Return);
-        // A number the hours mask refuses is taken back as it is typed.
-        Key(&sheet, Qt::Key_Up);
-        Key(&sheet, Qt::Key_Up);
-        Key(&sheet, Qt::Key_Right);
-        Type(&sheet, "123");
-        Key(&sheet, Qt::Key_Escape);  // the edit is cancelled, the sheet stays
-        EXPECT_TRUE(sheet.isVisible());
+            Type(&sheet, "123");
+            Key(&sheet, Qt::Key_Escape);  // the edit is cancelled, the sheet stays
+            EXPECT_TRUE(sheet.isVisible());
 
-        const QModelIndex totalRow = grid->model()->index(3, 11);
-        EXPECT_EQ(totalRow.data().toString(), "43.50") << "39.5 hours and the 4 stored";
-        Key(&sheet, Qt::Key_Escape);  // closes the sheet
-        EXPECT_FALSE(sheet.isVisible());
-    });
+            const QModelIndex totalRow = grid->model()->index(3, 11);
+            EXPECT_EQ(totalRow.data().toString(), "43.50") << "39.5 hours and the 4 stored";
+            Key(&sheet, Qt::Key_Escape);  // closes the sheet
+            EXPECT_FALSE(sheet.isVisible());
+        });
     EXPECT_TRUE(messages.asked.empty()) << messages.texts().front();
 
     // The list shows the new entries, and the store holds them with the rules' figures.
@@ -204,14 +205,14 @@ TEST_F(WeekSheetKeyboardTest, EnterOnADayOfSeveralEntriesShowsThemInTheMainWindo
     QWidget* main = shell.window();
     WithWeekSheet([&] { Key(main, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier); },
                   [&](WeekSheetWindow& sheet) {
-        auto* grid = sheet.findChild<QTableView*>("msgWeekSheet");
-        EXPECT_EQ(grid->currentIndex().data().toString(), "5.00");
-        EXPECT_FALSE(grid->currentIndex().flags() & Qt::ItemIsEditable);
-        EXPECT_FALSE(sheet.findChild<QLabel*>("lblCellInfo")->text().isEmpty());
-        Type(&sheet, "3");  // read-only: nothing starts
-        Key(&sheet, Qt::Key_Return);
-        EXPECT_FALSE(sheet.isVisible());
-    });
+                      auto* grid = sheet.findChild<QTableView*>("msgWeekSheet");
+                      EXPECT_EQ(grid->currentIndex().data().toString(), "5.00");
+                      EXPECT_FALSE(grid->currentIndex().flags() & Qt::ItemIsEditable);
+                      EXPECT_FALSE(sheet.findChild<QLabel*>("lblCellInfo")->text().isEmpty());
+                      Type(&sheet, "3");  // read-only: nothing starts
+                      Key(&sheet, Qt::Key_Return);
+                      EXPECT_FALSE(sheet.isVisible());
+                  });
     EXPECT_EQ(main->findChild<QLineEdit*>("txtCustomer")->text(), "02MAPL01");
     EXPECT_EQ(main->findChild<QLineEdit*>("txtHours")->text(), "4.00");
     EXPECT_EQ(StoredEntries().size(), 4u);

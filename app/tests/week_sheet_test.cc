@@ -1,10 +1,11 @@
 // The week sheet without a window: its rows and totals, and every change of a cell made by
 // the entry rules over an edit area of their own, checked in the stored entries.
 
+#include "app/rules/week/week_sheet.h"
+
 #include <gtest/gtest.h>
 
 #include "app/rules/week/week_entries.h"
-#include "app/rules/week/week_sheet.h"
 #include "app/tests/support/rules_rig.h"
 
 namespace horavel::app {
@@ -26,8 +27,8 @@ DateTime March(int day) {
 // cell, an expense, a multiplied row, an approved entry, one the week before and one after.
 store::fixtures::CompanyData WeekCompany() {
     auto c = testing::RulesCompany();  // holds 01ACME/P100/CONS, Monday, 7.5 hours at 130
-    c.options.fields[1] = "Y";          // approval is used
-    c.options.fields[3] = "Y";          // and an approved entry is locked
+    c.options.fields[1] = "Y";         // approval is used
+    c.options.fields[3] = "Y";         // and an approved entry is locked
     c.entries.push_back(Entry("01ACME", "P100", "CONS", March(4), 10000, 1300000, "Call"));
     c.entries.push_back(Entry("01ACME", "P100", "CONS", March(6), 20000, 1300000, "Drawings"));
     c.entries.push_back(Entry("01ACME", "", "MILE", March(5), 420000, 5800, "Site visit"));
@@ -89,12 +90,12 @@ TEST(WeekDays, AWeekStartsOnTheLocalesFirstDay) {
         int firstDay;
         DateTime start;
     } cases[] = {
-        {March(6), 1, March(4)},                      // Wednesday, weeks from Monday
-        {March(4), 1, March(4)},                      // the first day itself
-        {March(10), 1, March(4)},                     // Sunday ends a Monday week
-        {March(10), 7, March(10)},                    // and starts a Sunday week
-        {March(9), 7, March(3)},                      // Saturday of a Sunday week
-        {March(6), 6, March(2)},                      // weeks from Saturday
+        {March(6), 1, March(4)},    // Wednesday, weeks from Monday
+        {March(4), 1, March(4)},    // the first day itself
+        {March(10), 1, March(4)},   // Sunday ends a Monday week
+        {March(10), 7, March(10)},  // and starts a Sunday week
+        {March(9), 7, March(3)},    // Saturday of a Sunday week
+        {March(6), 6, March(2)},    // weeks from Saturday
         {DateTime::FromCivil(2024, 1, 1), 7, DateTime::FromCivil(2023, 12, 31)},
     };
     for (const auto& c : cases) {
@@ -205,7 +206,9 @@ TEST_F(WeekSheetTest, EmptyingACellOrTypingZeroDeletesItsEntryAfterTheQuestion) 
         const char* typed;
         Answer answer;
         bool deleted;
-    } cases[] = {{"", Answer::kYes, true}, {"0", Answer::kYes, true}, {".00", Answer::kYes, true},
+    } cases[] = {{"", Answer::kYes, true},
+                 {"0", Answer::kYes, true},
+                 {".00", Answer::kYes, true},
                  {"0", Answer::kNo, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.typed + "\"");
@@ -305,7 +308,8 @@ TEST(WeekSheetChecks, SeeingWhetherACellIsLockedTellsNothing) {
     WeekSheet s(r.program.databases(), March(4), kMonday);
     s.Build();
     WeekEntries w(r.program.databases(), r.messages, r.clock);
-    const WeekRow& miles = s.rows().at(static_cast<size_t>(s.RowOf({"01ACME", "", "MILE", ""}).value()));
+    const WeekRow& miles =
+        s.rows().at(static_cast<size_t>(s.RowOf({"01ACME", "", "MILE", ""}).value()));
     r.messages.asked.clear();
     EXPECT_FALSE(w.Locked(miles.cells[1].ids.at(0)));
     EXPECT_TRUE(r.messages.asked.empty());
@@ -433,8 +437,9 @@ TEST(WeekSheetOverTheStore, TheWeekFoundInDateOrderIsTheWeekOfAWholeWalk) {
     const auto company = [] {
         auto c = WeekCompany();
         // An entry with a time of day, and entries on the edges of the week.
-        c.entries.push_back(Entry("01ACME", "P100", "CONS", DateTime::FromCivil(2024, 3, 10, 23, 30),
-                                  10000, 1300000, "Late Sunday"));
+        c.entries.push_back(Entry("01ACME", "P100", "CONS",
+                                  DateTime::FromCivil(2024, 3, 10, 23, 30), 10000, 1300000,
+                                  "Late Sunday"));
         c.entries.push_back(Entry("01ACME", "P100", "CONS", DateTime::FromCivil(2024, 3, 3, 23, 59),
                                   10000, 1300000, "The Sunday before"));
         return c;

@@ -1,11 +1,11 @@
 // horavel_screenshot OUT.png [ROW | summary | week]: starts the program on HORAVEL_HOME as
 // horavel does, optionally chooses a row of the list, opens the hours summary or opens the week
-// sheet and copies last week's rows into it, then saves the screen to OUT.png and ends (the first message box, when start-up shows one). For looking at the
-// windows under Xvfb.
+// sheet and copies last week's rows into it, then saves the screen to OUT.png and ends (the first
+// message box, when start-up shows one). For looking at the windows under Xvfb.
 
 #include <QApplication>
-#include <QPushButton>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 

@@ -6,8 +6,7 @@
 
 namespace horavel::app {
 
-WeekEntries::WeekEntries(store::Databases& databases, MessageService& messages,
-                         const Clock& clock)
+WeekEntries::WeekEntries(store::Databases& databases, MessageService& messages, const Clock& clock)
     : databases_(databases),
       messages_(messages),
       clock_(clock),

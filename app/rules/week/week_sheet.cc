@@ -133,7 +133,8 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
         s.FindKey(entries, kDateField, firstDay);
         for (; !s.AtEnd(entries); s.MoveNext(entries)) {
             const int64_t day = dayOfCurrent();
-            if (day < 0) continue;  // the entry before the week, where a search without a match stops
+            if (day < 0)
+                continue;  // the entry before the week, where a search without a match stops
             if (day >= kWeekDays) break;
             take(day);
         }
@@ -172,9 +173,10 @@ void WeekSheet::Build() {
         if (RowOf(key)) continue;
         WeekRow row;
         row.key = key;
-        rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), key,
-                                      [](const WeekRowKey& k, const WeekRow& r) { return k < r.key; }),
-                     std::move(row));
+        rows_.insert(
+            std::upper_bound(rows_.begin(), rows_.end(), key,
+                             [](const WeekRowKey& k, const WeekRow& r) { return k < r.key; }),
+            std::move(row));
     }
     EntryNamer namer(databases_);
     for (WeekRow& row : rows_) {
@@ -235,8 +237,7 @@ std::optional<std::string> WeekSheet::MissingCode(const WeekRowKey& key) {
 int WeekSheet::CopyLastWeek() {
     int copied = 0;
     for (const WeekRow& row : ReadWeek(DateTime{start_.seconds - kWeekDays * kDay})) {
-        if (RowOf(row.key) ||
-            std::find(added_.begin(), added_.end(), row.key) != added_.end()) {
+        if (RowOf(row.key) || std::find(added_.begin(), added_.end(), row.key) != added_.end()) {
             continue;
         }
         added_.push_back(row.key);

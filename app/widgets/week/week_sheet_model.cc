@@ -202,7 +202,8 @@ bool WeekSheetModel::setData(const QModelIndex& index, const QVariant& value, in
     // Nothing typed over nothing, or the stored number typed again, changes nothing.
     if (data(index, Qt::EditRole).toString().toStdString() == typed) return false;
     bool changed = false;
-    Guarded([&] { changed = entries_.Enter(sheet_, index.row(), index.column() - kFirstDay, typed); });
+    Guarded(
+        [&] { changed = entries_.Enter(sheet_, index.row(), index.column() - kFirstDay, typed); });
     locked_.clear();
     Guarded([&] { sheet_.Build(); });
     // The rows stay where they were; only the numbers change.

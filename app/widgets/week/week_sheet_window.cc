@@ -33,7 +33,8 @@ class HoursDelegate final : public QStyledItemDelegate {
                           const QModelIndex& index) const override {
         auto* box = new QLineEdit(parent);
         box->setObjectName("txtCellHours");
-        box->setAccessibleName(index.model()->headerData(index.column(), Qt::Horizontal).toString());
+        box->setAccessibleName(
+            index.model()->headerData(index.column(), Qt::Horizontal).toString());
         box->setAlignment(Qt::AlignRight);
         const int32_t integers = index.data(WeekSheetModel::kExpenseRole).toBool() ? 5 : 2;
         auto mask = std::make_shared<clsM90Mask>();
@@ -202,7 +203,7 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     layout->addLayout(bottom);
 
     // The tab order follows the layout, top to bottom and left to right.
-    QWidget* order[] = {previous, next,        copy, grid_, customer_, project_,
+    QWidget* order[] = {previous,  next,        copy, grid_, customer_, project_,
                         activity_, multiplier_, add,  close, help};
     for (size_t k = 0; k + 1 < std::size(order); ++k) setTabOrder(order[k], order[k + 1]);
 
