@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -68,7 +69,8 @@ class WeekSheetKeyboardTest : public ::testing::Test {
         store::fixtures::WriteCompany(store, folder, company);
         secondary.Attach(program.databases(), program.flags().DialogOpen);
         ASSERT_TRUE(program.Startup());
-        QApplication::setActiveWindow(shell.window());
+        shell.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
         Settle();
     }
     void TearDown() override { QLocale::setDefault(QLocale::c()); }
@@ -95,7 +97,8 @@ class WeekSheetKeyboardTest : public ::testing::Test {
                 auto* sheet = dynamic_cast<WeekSheetWindow*>(w);
                 if (sheet == nullptr || !sheet->isVisible()) continue;
                 driven = true;
-                QApplication::setActiveWindow(sheet);
+                sheet->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
                 Settle();
                 drive(*sheet);
                 if (sheet->isVisible()) sheet->reject();  // never leave the test hanging
@@ -132,7 +135,7 @@ TEST_F(WeekSheetKeyboardTest, AWeekOfHoursTypedAfterCopyingLastWeek) {
             EXPECT_EQ(sheet.findChild<QLabel*>("lblWeek")->text(), "Week of 03/11/2024");
             EXPECT_EQ(grid->model()->rowCount(), 2) << "this week's one row and the totals";
 
-            Key(&sheet, Qt::Key_C, Qt::AltModifier);  // Copy Last Week
+            Key(&sheet, Qt::Key_L, Qt::ControlModifier);  // Copy Last Week
             ASSERT_EQ(grid->model()->rowCount(), 4);
             ASSERT_EQ(sheet.focusWidget(), grid);
             // Rows: 01EVER00/P1000/100, 02MAPL01//100, 02MAPL01//500, then the totals.
@@ -226,8 +229,15 @@ TEST_F(WeekSheetKeyboardTest, DuplicateEntryByItsShortcut) {
     Key(main, Qt::Key_Return);  // shows the first entry
     ASSERT_EQ(main->findChild<QLineEdit*>("txtCustomer")->text(), "01EVER00");
     Key(main, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_TRUE(program.entryList()->state().IsNew) << "a new entry";
+    EXPECT_TRUE(program.entryList()->state().Changed) << "not yet saved";
+    EXPECT_EQ(main->findChild<QWidget*>("dtpDate")->property("date").toDate(), QDate(2024, 3, 15));
     EXPECT_EQ(main->findChild<QLineEdit*>("txtHours")->text(), "6.00");
-    Key(main, Qt::Key_O, Qt::AltModifier);  // OK
+    for (int tab = 0; tab < 30 && main->focusWidget()->objectName() != "cmdOK"; ++tab) {
+        Key(main, Qt::Key_Tab);
+    }
+    ASSERT_EQ(main->focusWidget()->objectName(), "cmdOK");
+    Key(main, Qt::Key_Space);
     const auto stored = StoredEntries();
     ASSERT_EQ(stored.size(), 4u);
     EXPECT_EQ(stored[3].Date, clock.today);

@@ -7,6 +7,7 @@
 #include "app/rules/entry_names.h"
 #include "app/rules/entry_rules.h"
 #include "app/rules/reference_finder.h"
+#include "horavel/codec/errors.h"
 #include "horavel/codec/field_codec.h"
 #include "horavel/codec/record_codec.h"
 

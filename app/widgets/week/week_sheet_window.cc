@@ -1,5 +1,6 @@
 #include "app/widgets/week/week_sheet_window.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -210,6 +211,12 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     connect(previous, &QPushButton::clicked, this, [this] { MoveWeek(-1); });
     connect(next, &QPushButton::clicked, this, [this] { MoveWeek(1); });
     connect(copy, &QPushButton::clicked, this, [this] { CopyLastWeek(); });
+    // Ctrl+L copies last week from anywhere in the window, the grid's cells included.
+    auto* copyKey = new QAction(this);
+    copyKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    addAction(copyKey);
+    connect(copyKey, &QAction::triggered, this, [this] { CopyLastWeek(); });
+    copy->setToolTip("Copy Last Week (Ctrl+L)");
     connect(add, &QPushButton::clicked, this, [this] { AddRow(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { sync::windows::SendF1(this); });

@@ -1,6 +1,7 @@
 #pragma once
 // frmWeekSheet: a week of the company's entries in one grid (msgWeekSheet), the week moved by
-// cmdPrevWeek and cmdNextWeek (Page Up and Page Down in the grid), cmdCopyLastWeek, a new row
+// cmdPrevWeek and cmdNextWeek (Page Up and Page Down in the grid), cmdCopyLastWeek (Ctrl+L), a
+// new row
 // typed into txtCustomer, txtProject, txtActivity and txtMultiplierCode (F2 looks a code up)
 // and added by cmdAddRow, lblCellInfo saying why a cell is read-only, cmdClose and cmdHelp.
 // Keyboard first: arrows and Tab move, a digit starts an edit under the hours mask, Enter
