@@ -3,11 +3,12 @@
 // their hours added up -- against SQLite answering the same question over the same entries.
 //
 // SQLite is set up as one would set it up for this question: the entries keyed by their
-// record id as ours are (an INTEGER PRIMARY KEY), an index on the date so that only the week's
-// entries are read, a page cache and a memory map larger than the file, the statement
-// prepared once, each answer one read. Its answer is put into the same rows the sheet holds.
-// Ours walks every entry (the entries have no index on the date) and also names each row's
-// codes from the reference databases, as the window shows them.
+// record id as ours are (an INTEGER PRIMARY KEY), an index on the date that also holds the
+// grouped codes and the hours, so that the week is answered from the index alone, a page
+// cache and a memory map larger than the file, the statement prepared once, each answer one
+// read. Its answer is put into the same rows the sheet holds. Ours finds the week in the
+// store's date order, reads each of its entries whole, and also names each row's codes from
+// the reference databases, as the window shows them.
 //
 // Prints "week_sheet_open_60k: ratio X": our processor time over SQLite's, below 1.0 when
 // ours is the faster. Processor time, because the machines this runs on are shared.
@@ -108,7 +109,7 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
     }
     sqlite3_finalize(st);
     Check(sqlite3_exec(db,
-                       "COMMIT; CREATE INDEX entries_date ON entries(date); ANALYZE;"
+                       "COMMIT; CREATE INDEX entries_date ON entries(date, customer, project, activity, multiplier, hours); ANALYZE;"
                        " PRAGMA cache_size=-262144; PRAGMA mmap_size=268435456;",
                        nullptr, nullptr, nullptr),
           db, "commit");

@@ -109,8 +109,8 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
         const DateTime* when = std::get_if<DateTime>(&date);
         return when == nullptr ? -1 : DayNumber(*when) - first;
     };
+    // Adds the entry just read to its row's cell of the day.
     auto take = [&](int64_t day) {
-        if (!databases_.ReadEntry(entry)) return;
         WeekRowKey key{entry.Customer_Number, entry.Project_Number, entry.Activity_Number,
                        entry.Multiplier_Number};
         auto [it, fresh] = rows.try_emplace(key);
@@ -132,8 +132,10 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
             throw store::StoreError(codec::kOverflow, "the week cannot be searched for");
         }
         s.FindKey(entries, kDateField, firstDay);
+        // Nearly every entry met is the week's: each is read whole at once.
         for (; !s.AtEnd(entries); s.MoveNext(entries)) {
-            const int64_t day = dayOfCurrent();
+            if (!databases_.ReadEntry(entry)) continue;
+            const int64_t day = DayNumber(entry.Date) - first;
             if (day < 0)
                 continue;  // the entry before the week, where a search without a match stops
             if (day >= kWeekDays) break;
@@ -143,7 +145,7 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
         // Only the date is read for the entries of other weeks.
         for (s.MoveFirst(entries); !s.AtEnd(entries); s.MoveNext(entries)) {
             const int64_t day = dayOfCurrent();
-            if (day >= 0 && day < kWeekDays) take(day);
+            if (day >= 0 && day < kWeekDays && databases_.ReadEntry(entry)) take(day);
         }
     }
     std::vector<WeekRow> list;
@@ -152,7 +154,8 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
     return list;
 }
 
-void WeekSheet::Name(WeekRow& row, EntryNamer& namer) {
+void WeekSheet::Name(WeekRow& row, EntryNamer& namer,
+                     std::map<std::string, std::string>& multipliers) {
     store::EntryRecord codes;
     codes.Customer_Number = row.key.customer;
     codes.Project_Number = row.key.project;
@@ -163,30 +166,36 @@ void WeekSheet::Name(WeekRow& row, EntryNamer& namer) {
     row.activityName = std::move(names.activity);
     row.expense = names.expense;
     if (!row.key.multiplier.empty()) {
-        const auto m = ReferenceFinder(databases_).Multiplier(row.key.multiplier);
-        row.multiplierName = m ? m->description : kInvalidText;
+        auto [it, fresh] = multipliers.try_emplace(row.key.multiplier);
+        if (fresh) {
+            const auto m = ReferenceFinder(databases_).Multiplier(row.key.multiplier);
+            it->second = m ? m->description : kInvalidText;
+        }
+        row.multiplierName = it->second;
     }
 }
 
 void WeekSheet::Build() {
-    rows_ = ReadWeek(start_);
+    rows_ = ReadWeek(start_);  // in the order of their codes
+    // The rows shown before on this week, or added to it, that have no entry now.
+    std::vector<WeekRow> empty;
     for (const WeekRowKey& key : added_) {
         if (RowOf(key)) continue;
-        WeekRow row;
-        row.key = key;
-        rows_.insert(
-            std::upper_bound(rows_.begin(), rows_.end(), key,
-                             [](const WeekRowKey& k, const WeekRow& r) { return k < r.key; }),
-            std::move(row));
+        empty.emplace_back().key = key;
+    }
+    if (!empty.empty()) {
+        const auto middle = rows_.insert(rows_.end(), std::make_move_iterator(empty.begin()),
+                                         std::make_move_iterator(empty.end()));
+        std::inplace_merge(rows_.begin(), middle, rows_.end(),
+                           [](const WeekRow& a, const WeekRow& b) { return a.key < b.key; });
     }
     EntryNamer namer(databases_);
+    std::map<std::string, std::string> multipliers;
     for (WeekRow& row : rows_) {
-        Name(row, namer);
+        Name(row, namer, multipliers);
         // A row stays while its week is shown, also once its last entry is deleted: the rows
         // do not move under the user's keys.
-        if (std::find(added_.begin(), added_.end(), row.key) == added_.end()) {
-            added_.push_back(row.key);
-        }
+        added_.insert(row.key);
     }
 }
 
@@ -205,14 +214,16 @@ Currency WeekSheet::WeekTotal() const {
 }
 
 std::optional<int> WeekSheet::RowOf(const WeekRowKey& key) const {
-    const auto it = std::find_if(rows_.begin(), rows_.end(),
-                                 [&](const WeekRow& row) { return row.key == key; });
-    if (it == rows_.end()) return std::nullopt;
+    // The rows stand in the order of their codes.
+    const auto it =
+        std::lower_bound(rows_.begin(), rows_.end(), key,
+                         [](const WeekRow& row, const WeekRowKey& k) { return row.key < k; });
+    if (it == rows_.end() || !(it->key == key)) return std::nullopt;
     return static_cast<int>(it - rows_.begin());
 }
 
 int WeekSheet::AddRow(const WeekRowKey& key) {
-    if (std::find(added_.begin(), added_.end(), key) == added_.end()) added_.push_back(key);
+    added_.insert(key);
     Build();
     return RowOf(key).value_or(0);
 }
@@ -238,11 +249,8 @@ std::optional<std::string> WeekSheet::MissingCode(const WeekRowKey& key) {
 int WeekSheet::CopyLastWeek() {
     int copied = 0;
     for (const WeekRow& row : ReadWeek(DateTime{start_.seconds - kWeekDays * kDay})) {
-        if (RowOf(row.key) || std::find(added_.begin(), added_.end(), row.key) != added_.end()) {
-            continue;
-        }
-        added_.push_back(row.key);
-        ++copied;
+        // Every row shown is among those added: a row of this week is not copied again.
+        if (added_.insert(row.key).second) ++copied;
     }
     Build();
     return copied;

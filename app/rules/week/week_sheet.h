@@ -8,7 +8,9 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,7 @@ class WeekSheet {
     // Reads the week's entries into rows; every row shown before on this week stays, with or
     // without entries. Store errors reach the caller.
     void Build();
+    // In the order of their codes: customer, project, activity, multiplier.
     const std::vector<WeekRow>& rows() const { return rows_; }
     // Hours of the day's time entries (units are not hours), and of the whole week.
     codec::Currency DayTotal(int day) const;
@@ -80,13 +83,14 @@ class WeekSheet {
   private:
     // The week's rows from the entries between `from` and seven days on.
     std::vector<WeekRow> ReadWeek(codec::DateTime from);
-    void Name(WeekRow& row, EntryNamer& namer);
+    // The names of the row's codes; `multipliers` remembers the multipliers' descriptions.
+    void Name(WeekRow& row, EntryNamer& namer, std::map<std::string, std::string>& multipliers);
 
     store::Databases& databases_;
     int firstDayOfWeek_;
     codec::DateTime start_;
     std::vector<WeekRow> rows_;
-    std::vector<WeekRowKey> added_;  // rows shown, added by hand or copied, this week
+    std::set<WeekRowKey> added_;  // rows shown, added by hand or copied, this week
 };
 
 }  // namespace horavel::app
