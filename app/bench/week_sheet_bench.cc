@@ -109,7 +109,8 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
     }
     sqlite3_finalize(st);
     Check(sqlite3_exec(db,
-                       "COMMIT; CREATE INDEX entries_date ON entries(date, customer, project, activity, multiplier, hours); ANALYZE;"
+                       "COMMIT; CREATE INDEX entries_date ON entries(date, customer, project, "
+                       "activity, multiplier, hours); ANALYZE;"
                        " PRAGMA cache_size=-262144; PRAGMA mmap_size=268435456;",
                        nullptr, nullptr, nullptr),
           db, "commit");
