@@ -221,6 +221,73 @@ TEST_F(WeekSheetKeyboardTest, EnterOnADayOfSeveralEntriesShowsThemInTheMainWindo
     EXPECT_EQ(StoredEntries().size(), 4u);
 }
 
+TEST_F(WeekSheetKeyboardTest, ANewRowByItsCodesWithALookupAndACodeNotFound) {
+    QWidget* main = shell.window();
+    WithWeekSheet([&] { Key(main, Qt::Key_W, Qt::ControlModifier | Qt::ShiftModifier); },
+                  [&](WeekSheetWindow& sheet) {
+                      auto* grid = sheet.findChild<QTableView*>("msgWeekSheet");
+                      auto focused = [&] { return sheet.focusWidget()->objectName(); };
+                      // A client that does not exist: told, nothing added.
+                      Key(&sheet, Qt::Key_N, Qt::ControlModifier);
+                      ASSERT_EQ(focused(), "txtCustomer");
+                      Type(&sheet, "NOPE");
+                      Key(&sheet, Qt::Key_Return);
+                      Key(&sheet, Qt::Key_Return);
+                      Type(&sheet, "100");
+                      Key(&sheet, Qt::Key_Return);
+                      Key(&sheet, Qt::Key_Return);
+                      ASSERT_EQ(focused(), "cmdAddRow");
+                      Key(&sheet, Qt::Key_Space);
+                      ASSERT_EQ(messages.asked.size(), 1u);
+                      EXPECT_EQ(messages.asked[0].text, "Client code \"NOPE\" was not found.");
+                      EXPECT_EQ(grid->model()->rowCount(), 2);
+
+                      // Evergreen's point of sale upgrade, the service chosen in its lookup by F2.
+                      sheet.findChild<QLineEdit*>("txtCustomer")->clear();
+                      sheet.findChild<QLineEdit*>("txtActivity")->clear();
+                      Key(&sheet, Qt::Key_N, Qt::ControlModifier);
+                      Type(&sheet, "01ever00");
+                      Key(&sheet, Qt::Key_Return);
+                      Type(&sheet, "P1000");
+                      Key(&sheet, Qt::Key_Return);
+                      ASSERT_EQ(focused(), "txtActivity");
+                      bool lookedUp = false;
+                      QTimer::singleShot(0, [&] {
+                          QWidget* lookup = QApplication::activeModalWidget();
+                          ASSERT_NE(lookup, nullptr);
+                          ASSERT_EQ(lookup->objectName(), "frmLookup");
+                          lookedUp = true;
+                          QTest::keyClicks(lookup->findChild<QLineEdit*>("txtLookup"), "500");
+                          auto* choices = lookup->findChild<QTableView*>("msgLookup");
+                          choices->setFocus();
+                          QTest::keyClick(choices, Qt::Key_Return);
+                          if (lookup->isVisible()) lookup->close();  // never leave the test hanging
+                      });
+                      Key(&sheet, Qt::Key_F2);
+                      EXPECT_TRUE(lookedUp);
+                      EXPECT_EQ(sheet.findChild<QLineEdit*>("txtActivity")->text(), "500");
+                      ASSERT_EQ(focused(), "txtMultiplierCode");
+                      Key(&sheet, Qt::Key_Return);
+                      Key(&sheet, Qt::Key_Space);
+                      ASSERT_EQ(grid->model()->rowCount(), 3);
+                      EXPECT_EQ(focused(), "msgWeekSheet");
+                      EXPECT_EQ(grid->currentIndex().row(), 0)
+                          << "the new row, in the order of its codes";
+                      EXPECT_EQ(grid->currentIndex().column(), 4);
+                      Type(&sheet, "35");
+                      Key(&sheet, Qt::Key_Return);
+                  });
+    const auto stored = StoredEntries();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[3].Customer_Number, "01EVER00");
+    EXPECT_EQ(stored[3].Project_Number, "P1000");
+    EXPECT_EQ(stored[3].Activity_Number, "500");
+    EXPECT_EQ(stored[3].Date, March(11));
+    EXPECT_EQ(stored[3].Hours, Money(35));
+    EXPECT_EQ(stored[3].Amount, Money(23.45)) << "35 miles at .67";
+    EXPECT_EQ(messages.asked.size(), 1u);
+}
+
 TEST_F(WeekSheetKeyboardTest, DuplicateEntryByItsShortcut) {
     QWidget* main = shell.window();
     auto* list = main->findChild<QTableView*>("msgEntryList");

@@ -217,6 +217,12 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     addAction(copyKey);
     connect(copyKey, &QAction::triggered, this, [this] { CopyLastWeek(); });
     copy->setToolTip("Copy Last Week (Ctrl+L)");
+    // Ctrl+N starts a new row in its first box.
+    auto* newRow = new QAction(this);
+    newRow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addAction(newRow);
+    connect(newRow, &QAction::triggered, this, [this] { customer_->setFocus(); });
+    add->setToolTip("Add Row (Ctrl+N starts one)");
     connect(add, &QPushButton::clicked, this, [this] { AddRow(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(help, &QPushButton::clicked, this, [this] { sync::windows::SendF1(this); });
