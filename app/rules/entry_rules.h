@@ -128,7 +128,16 @@ class EntryRules : public EntryEditor {
     void RefuseExpense();
     void FocusErrorField();
     bool Fail(const std::string& message, ctl::Name field, const char* tag);
+    // What was typed and not yet taken (OK by its shortcut, the window closed, both leaving
+    // the focus where it was) is taken as leaving its box would take it: a code box is
+    // checked, a number box read. False, with the message and the focus on the box, for a
+    // code not found.
+    bool TakeTypedCodes();
     void TakePendingNumbers();
+    // The company's word for a code box's kind ("Billing Rate Multiplier" for the multiplier).
+    std::string CodeWord(ctl::Name box) const;
+    // "Invalid " + that word, without blanks around it, + " Code.".
+    std::string InvalidCode(ctl::Name box) const;
     bool StoreEntry();
 
     // Events.
