@@ -74,7 +74,7 @@ void EntryRules::DuplicateEntry() {
     values.multiplier = shown.Multiplier_Number;
     values.billingStatus = shown.Billing_Status;
     values.billingOption = shown.Billing_Option;
-    values.hours = FormatEntryNumber(shown.Hours, 2);
+    values.hours = FormatEntryNumber(shown.Hours, 2, c_.view.DecimalPoint());
     values.description = shown.Description;
     // A new entry: no approval, not on hold; the rate and amount come from today's references.
     BlankNewEntry();

@@ -42,7 +42,8 @@ class EntryValuesArea::Box final : public MaskedBox {
     std::string name_;
 };
 
-EntryValuesArea::EntryValuesArea() = default;
+EntryValuesArea::EntryValuesArea(std::string decimalPoint)
+    : decimalPoint_(std::move(decimalPoint)) {}
 EntryValuesArea::~EntryValuesArea() = default;
 
 std::string EntryValuesArea::Known(std::string_view control) {

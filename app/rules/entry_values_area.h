@@ -20,7 +20,8 @@ class EntryEditor;
 
 class EntryValuesArea final : public EntryListView {
   public:
-    EntryValuesArea();
+    // `decimalPoint`: the user's locale's, which the numbers typed into the area are written with.
+    explicit EntryValuesArea(std::string decimalPoint = ".");
     ~EntryValuesArea() override;
     EntryValuesArea(const EntryValuesArea&) = delete;
     EntryValuesArea& operator=(const EntryValuesArea&) = delete;
@@ -48,6 +49,7 @@ class EntryValuesArea final : public EntryListView {
     void SetLocked(std::string_view box, bool locked) override;
     void SetTabStop(std::string_view control, bool) override { Known(control); }
     MaskedBox& NumberBox(std::string_view box) override;
+    std::string DecimalPoint() const override { return decimalPoint_; }
     void SetItems(std::string_view combo, const std::vector<std::string>& items) override;
     void SetChecked(std::string_view control, bool checked) override;
     void SetDate(codec::DateTime date) override;
@@ -64,6 +66,7 @@ class EntryValuesArea final : public EntryListView {
     static std::string Known(std::string_view control);
     void Raise(std::string_view control);
 
+    std::string decimalPoint_;
     EntryEditor* editor_ = nullptr;
     std::map<std::string, std::string, std::less<>> texts_;
     std::map<std::string, std::vector<std::string>, std::less<>> items_;

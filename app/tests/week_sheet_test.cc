@@ -188,6 +188,34 @@ TEST_F(WeekSheetTest, ANewEntryTakesItsRowsMultiplierAndAnExpenseItsUnitRate) {
     }
 }
 
+TEST_F(WeekSheetTest, NumbersAreTypedWithTheLocalesDecimalSeparator) {
+    struct Case {
+        const char* point;
+        const char* typed;
+        std::optional<double> stored;  // nothing: refused
+    } cases[] = {
+        {",", "7,5", 7.5},
+        {".", "7.5", 7.5},
+        {",", "1.5", std::nullopt},   // never read as 15
+        {",", "0,00", std::nullopt},  // zero over an empty day: nothing to delete
+    };
+    int day = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + " " + c.typed);
+        WeekEntries typing(databases(), rig.messages, rig.clock, c.point);
+        const int row = Row(boltRush);
+        const bool stored = typing.Enter(sheet, row, day, c.typed);
+        sheet.Build();
+        EXPECT_EQ(stored, c.stored.has_value());
+        if (c.stored) {
+            EXPECT_EQ(Cell(boltRush, day).hours, Money(*c.stored));
+        } else {
+            EXPECT_TRUE(Cell(boltRush, day).ids.empty());
+        }
+        ++day;
+    }
+}
+
 TEST_F(WeekSheetTest, TypingIntoACellOfOneEntryChangesItsHoursAndNothingElse) {
     const uint32_t id = Cell(consulting, 2).ids.at(0);
     store::EntryRecord before = Stored(id);

@@ -6,10 +6,12 @@
 
 namespace horavel::app {
 
-WeekEntries::WeekEntries(store::Databases& databases, MessageService& messages, const Clock& clock)
+WeekEntries::WeekEntries(store::Databases& databases, MessageService& messages, const Clock& clock,
+                         std::string decimalPoint)
     : databases_(databases),
       messages_(messages),
       clock_(clock),
+      area_(std::move(decimalPoint)),
       rules_(EditorContext{area_, databases, state_, messages_, clock, *this, flags_, *this}) {
     area_.Bind(&rules_);
     rules_.SetUpForCompany();
@@ -67,7 +69,7 @@ bool WeekEntries::Enter(const WeekSheet& sheet, int row, int day, const std::str
     const WeekRow& r = sheet.rows().at(static_cast<size_t>(row));
     const WeekCell& cell = r.cells.at(static_cast<size_t>(day));
     const std::string typed = TrimmedWord(text);
-    const auto number = ParseEntryNumber(typed);
+    const auto number = ParseEntryNumber(typed, area_.DecimalPoint());
     const bool nothing = typed.empty() || (number && number->ticks == 0);
     if (!StorableDay(sheet.Day(day))) {
         messages_.Tell(kDayNotStorable, Icon::kExclamation);

@@ -25,7 +25,9 @@ inline constexpr const char* kDayNotStorable = "No entry can be stored on this d
 
 class WeekEntries final : private EntryListHost, private LookupService {
   public:
-    WeekEntries(store::Databases& databases, MessageService& messages, const Clock& clock);
+    // Numbers are typed with `decimalPoint`, the user's locale's decimal separator.
+    WeekEntries(store::Databases& databases, MessageService& messages, const Clock& clock,
+                std::string decimalPoint = ".");
     WeekEntries(const WeekEntries&) = delete;
     WeekEntries& operator=(const WeekEntries&) = delete;
 
@@ -46,6 +48,7 @@ class WeekEntries final : private EntryListHost, private LookupService {
     bool Locked(uint32_t id);
 
     const store::OptionSettings& options() const { return databases_.options(); }
+    std::string DecimalPoint() const { return area_.DecimalPoint(); }
 
   private:
     // EntryListHost: the sheet rebuilds itself after each change.

@@ -21,8 +21,11 @@ QString CodeAndName(const std::string& code, const std::string& name) {
     return name.empty() ? Text(code) : Text(code) + "  " + Text(name);
 }
 
-QString Hours(codec::Currency hours) {
-    return Text(FormatFixed(hours, 2));
+// Hours with two decimals and the decimal separator the number boxes use.
+QString Hours(codec::Currency hours, const std::string& point) {
+    std::string text = FormatFixed(hours, 2);
+    if (const size_t at = text.find('.'); at != std::string::npos) text.replace(at, 1, point);
+    return Text(text);
 }
 
 // A company term, or the level's own word where the company has none.
@@ -156,8 +159,9 @@ QVariant WeekSheetModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     if (row == nullptr) {  // the totals line
         if (column == kCustomer) return QString("Total hours");
-        if (column == kTotal) return Hours(sheet_.WeekTotal());
-        if (column >= kFirstDay) return Hours(sheet_.DayTotal(column - kFirstDay));
+        if (column == kTotal) return Hours(sheet_.WeekTotal(), entries_.DecimalPoint());
+        if (column >= kFirstDay)
+            return Hours(sheet_.DayTotal(column - kFirstDay), entries_.DecimalPoint());
         return {};
     }
     switch (column) {
@@ -171,13 +175,14 @@ QVariant WeekSheetModel::data(const QModelIndex& index, int role) const {
         case kMultiplier:
             return CodeAndName(row->key.multiplier, row->multiplierName);
         case kTotal:
-            return Hours(row->total);
+            return Hours(row->total, entries_.DecimalPoint());
         default: {
             const WeekCell& cell = row->cells[static_cast<size_t>(column - kFirstDay)];
             if (cell.ids.empty()) return QString();
             // What is typed starts from what is stored, as in the main window's boxes.
-            return role == Qt::EditRole ? Text(FormatEntryNumber(cell.hours, 2))
-                                        : Hours(cell.hours);
+            return role == Qt::EditRole
+                       ? Text(FormatEntryNumber(cell.hours, 2, entries_.DecimalPoint()))
+                       : Hours(cell.hours, entries_.DecimalPoint());
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -28,7 +29,8 @@ namespace {
 // A day cell's editor: the hours mask of the main window (units of an expense: five digits).
 class HoursDelegate final : public QStyledItemDelegate {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    HoursDelegate(std::string decimalPoint, QObject* parent)
+        : QStyledItemDelegate(parent), point_(std::move(decimalPoint)) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
@@ -39,6 +41,7 @@ class HoursDelegate final : public QStyledItemDelegate {
         box->setAlignment(Qt::AlignRight);
         const int32_t integers = index.data(WeekSheetModel::kExpenseRole).toBool() ? 5 : 2;
         auto mask = std::make_shared<clsM90Mask>();
+        mask->SetDecimalPoint(point_);
         auto edit = std::make_shared<LineEditBox>(*box);
         connect(box, &QLineEdit::textChanged, box, [mask, edit, integers] {
             const int32_t decimals = 2;
@@ -47,6 +50,9 @@ class HoursDelegate final : public QStyledItemDelegate {
         });
         return box;
     }
+
+  private:
+    std::string point_;
 };
 
 // The grid: Enter stores an edit and moves down; Page Up and Page Down move the week.
@@ -107,7 +113,7 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
       messages_(messages),
       lookups_(lookups),
       sheet_(databases, day, firstDayOfWeek),
-      entries_(databases, messages, clock) {
+      entries_(databases, messages, clock, QLocale().decimalPoint().toStdString()) {
     setObjectName("frmWeekSheet");
     setWindowTitle("Week Sheet");
     const store::OptionSettings& o = databases.options();
@@ -129,7 +135,7 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     grid_ = grid;
     model_ = new WeekSheetModel(sheet_, entries_, messages_, this);
     grid_->setModel(model_);
-    grid_->setItemDelegate(new HoursDelegate(grid_));
+    grid_->setItemDelegate(new HoursDelegate(entries_.DecimalPoint(), grid_));
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::DoubleClicked);
