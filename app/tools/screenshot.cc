@@ -1,9 +1,11 @@
-// horavel_screenshot OUT.png [ROW | summary | week]: starts the program on HORAVEL_HOME as
-// horavel does, optionally chooses a row of the list, opens the hours summary or opens the week
-// sheet and copies last week's rows into it, then saves the screen to OUT.png and ends (the first
+// horavel_screenshot OUT.png [ROW | summary | week [MM/dd/yyyy]]: starts the program on
+// HORAVEL_HOME as horavel does, optionally chooses a row of the list, opens the hours summary or
+// opens the week sheet (of the date given, taken as today) and copies last week's rows into it,
+// then saves the screen to OUT.png and ends (the first
 // message box, when start-up shows one). For looking at the windows under Xvfb.
 
 #include <QApplication>
+#include <QDate>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -26,7 +28,19 @@ int main(int argc, char** argv) {
     const QByteArray home = qgetenv("HORAVEL_HOME");
 
     QtMessageService messages;
-    SystemClock clock;
+    // The week sheet opens on the program's date: a date given stands for today.
+    class DayClock final : public Clock {
+      public:
+        explicit DayClock(QDate day) : day_(day) {}
+        horavel::codec::DateTime Today() const override {
+            if (!day_.isValid()) return system_.Today();
+            return horavel::codec::DateTime::FromCivil(day_.year(), day_.month(), day_.day());
+        }
+
+      private:
+        QDate day_;
+        SystemClock system_;
+    } clock(week && argc > 3 ? QDate::fromString(argv[3], "MM/dd/yyyy") : QDate());
     QtShell shell;
     ProgramWindows secondary(messages, clock);
     Program program(horavel::store::RecordStore::Instance(), home.toStdString(), shell, messages,

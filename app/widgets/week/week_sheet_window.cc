@@ -143,11 +143,14 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
     grid_->setWordWrap(false);
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The codes with the start of their names, seven days and the total within the window's
+    // width on a 1,280-pixel screen.
+    const int codeWidths[] = {150, 150, 140, 90};
     for (int c = WeekSheetModel::kCustomer; c <= WeekSheetModel::kMultiplier; ++c) {
-        grid_->setColumnWidth(c, c == WeekSheetModel::kMultiplier ? 110 : 170);
+        grid_->setColumnWidth(c, codeWidths[c]);
     }
     for (int c = WeekSheetModel::kFirstDay; c <= WeekSheetModel::kTotal; ++c) {
-        grid_->setColumnWidth(c, 72);
+        grid_->setColumnWidth(c, 70);
     }
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ShowCellInfo(); });
