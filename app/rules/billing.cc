@@ -62,6 +62,12 @@ bool MayTypeRate(const store::EmployeeSettings& employee) {
     return employee.Billing_Authority == "4";
 }
 
+bool BillingOptionChoosable(const store::OptionSettings& options,
+                            const store::EmployeeSettings& employee) {
+    const std::string& level = options.Setup_Level();
+    return MayChangeBillingOption(employee) && level != "5" && level != "6";
+}
+
 std::vector<std::string> BillingOptionItems(const store::OptionSettings& options, bool emptyFirst) {
     std::vector<std::string> items;
     if (options.Billing_Options_Used() != "Y") return items;

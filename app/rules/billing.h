@@ -32,6 +32,10 @@ bool BillingShown(const store::OptionSettings& options, const store::EmployeeSet
 // The employee may change the billing option and multiplier ("3") and also type the rate ("4").
 bool MayChangeBillingOption(const store::EmployeeSettings& employee);
 bool MayTypeRate(const store::EmployeeSettings& employee);
+// The billing option box takes a choice: the employee may change the option, and the company's
+// setup level is not one that fixes it ("5", "6").
+bool BillingOptionChoosable(const store::OptionSettings& options,
+                            const store::EmployeeSettings& employee);
 
 // The items of the billing option list, with or without an empty first item; empty when
 // billing options are not in use.

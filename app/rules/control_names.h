@@ -102,7 +102,8 @@ inline constexpr Name kMainWindowControls[] = {
 };
 
 inline constexpr Name kMainWindowMenus[] = {
-    "mnuOptions", "mnuConfigure", "mnuSync", "mnuUtilities", "mnuDeleteDatabases",
+    "mnuOptions",         "mnuConfigure", "mnuSync",           "mnuUtilities",
+    "mnuDeleteDatabases", "mnuEdit",      "mnuDuplicateEntry", "mnuWeekSheet",
 };
 
 constexpr bool IsMainWindowControl(Name name) {

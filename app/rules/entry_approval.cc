@@ -47,6 +47,9 @@ void EntryRules::HoldEntry(bool ticked) {
 void EntryRules::SetLockedControls(bool locked) {
     locked_ = locked;
     c_.state.Locked = locked;
+    // Deleting is the largest change of all: a locked entry is not deleted either, by anyone.
+    // An employee who may approve lifts the approval first, which lifts the lock.
+    Enable(ctl::cmdDel, !locked);
     for (ctl::Name c : {ctl::dtpDate, ctl::txtCustomer, ctl::cmdCustomer, ctl::txtActivity,
                         ctl::cmdActivity, ctl::cboBStatus, ctl::txtHours, ctl::txtDescription}) {
         Enable(c, !locked);
@@ -90,7 +93,7 @@ void EntryRules::UnlockEntry() {
         Enable(ctl::txtHours, true);
         if (MayChangeBillingOption(employee()) && options().Billing_Options_Used() == "Y" &&
             r_.entry.Billing_Status == "1") {
-            Enable(ctl::cboBOption, true);
+            Enable(ctl::cboBOption, BillingOptionChoosable(options(), employee()));
             Enable(ctl::txtMultiplierCode, true);
             Enable(ctl::cmdMultiplier, true);
             if (MayTypeRate(employee())) Enable(ctl::txtRate, true);

@@ -59,7 +59,7 @@ bool EntryRules::ApplyBillingStatus(bool fromKeyboard) {
                 }
                 ComputeAmount();
                 if (MayChangeBillingOption(employee())) {
-                    Enable(ctl::cboBOption, true);
+                    Enable(ctl::cboBOption, BillingOptionChoosable(options(), employee()));
                     Enable(ctl::txtMultiplierCode, true);
                     Enable(ctl::cmdMultiplier, true);
                     if (MayTypeRate(employee())) Enable(ctl::txtRate, true);
@@ -89,7 +89,8 @@ bool EntryRules::ApplyBillingStatus(bool fromKeyboard) {
         if (r_.expense()) {
             Focus(ctl::txtHours);
         } else if ((e.Billing_Status == "1" || e.Billing_Status.empty()) &&
-                   options().Billing_Options_Used() == "Y" && MayChangeBillingOption(employee())) {
+                   options().Billing_Options_Used() == "Y" &&
+                   BillingOptionChoosable(options(), employee())) {
             Focus(ctl::cboBOption);
         } else if (!f_.revalidatingActivity) {
             Focus(ctl::txtHours);

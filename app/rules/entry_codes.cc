@@ -108,7 +108,10 @@ void EntryRules::TakeActivity(bool afterLookup) {
     if (afterLookup) f_.pendingLookup = CodeField::kActivity;
     Show();
     if (!r_.expense()) {
-        if (MayChangeBillingOption(employee()) && options().Billing_Options_Used() == "Y") {
+        // A time entry that is not billable charges nothing, whatever the employee may see or
+        // change: the previous activity's rate (an expense's, say) does not stay behind.
+        if ((MayChangeBillingOption(employee()) && options().Billing_Options_Used() == "Y") ||
+            e.Billing_Status != "1") {
             ApplyBillingStatus(false);
         }
         SetDefaultRate();
@@ -120,6 +123,7 @@ void EntryRules::ValidateMultiplier() {
     store::EntryRecord& e = r_.entry;
     f_.CodeInvalid = false;
     e.Multiplier_Number = CodeIn(ctl::txtMultiplierCode);
+    // The code the box had: nothing typed in between has touched the entry.
     if (e.Multiplier_Number == r_.FocusValue[ctl::txtMultiplierCode]) return;
     const std::string padded = PadMultiplierCode(e.Multiplier_Number);
     if (padded != e.Multiplier_Number) {
@@ -140,6 +144,13 @@ void EntryRules::ValidateMultiplier() {
                                                                      : Currency{Currency::kScale};
     MarkChanged();
     ComputeAmount();
+}
+
+std::string EntryRules::CodeWord(ctl::Name box) const {
+    if (box == ctl::txtCustomer) return options().Customer_Label();
+    if (box == ctl::txtProject) return options().Project_Label();
+    if (box == ctl::txtActivity) return options().Activity_Label();
+    return kMultiplierLookupTitle;
 }
 
 void EntryRules::CheckExpensePermission() {
@@ -174,25 +185,24 @@ void EntryRules::LookupCode(CodeField field) {
     store::EntryRecord& e = r_.entry;
     if (field == CodeField::kProject && e.Customer_Number.empty()) return;
     ctl::Name box;
-    std::string title;
     std::string* code;
     switch (field) {
         case CodeField::kCustomer:
-            box = ctl::txtCustomer, title = options().Customer_Label(), code = &e.Customer_Number;
+            box = ctl::txtCustomer, code = &e.Customer_Number;
             break;
         case CodeField::kProject:
-            box = ctl::txtProject, title = options().Project_Label(), code = &e.Project_Number;
+            box = ctl::txtProject, code = &e.Project_Number;
             break;
         case CodeField::kActivity:
-            box = ctl::txtActivity, title = options().Activity_Label(), code = &e.Activity_Number;
+            box = ctl::txtActivity, code = &e.Activity_Number;
             break;
         case CodeField::kMultiplier:
-            box = ctl::txtMultiplierCode, title = kMultiplierLookupTitle,
-            code = &e.Multiplier_Number;
+            box = ctl::txtMultiplierCode, code = &e.Multiplier_Number;
             break;
         default:
             return;
     }
+    const std::string title = CodeWord(box);
     if (field == CodeField::kMultiplier) {
         const std::string padded = PadMultiplierCode(CodeIn(box));
         if (padded != c_.view.Text(box)) Put(box, padded);

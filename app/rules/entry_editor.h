@@ -62,6 +62,8 @@ class EntryEditor {
     virtual void UndoEntry() = 0;
     virtual void DeleteEntry() = 0;
     virtual void Edited(const EditEvent& event) = 0;
+    // The shown entry becomes a new, unsaved entry on the list's date (Edit > Duplicate Entry).
+    virtual void DuplicateEntry() {}
 };
 
 using EditorFactory = std::function<std::unique_ptr<EntryEditor>(EditorContext)>;

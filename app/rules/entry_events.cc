@@ -88,6 +88,7 @@ void EntryRules::RunMask(ctl::Name box) {
     }
     clsM90Mask& mask = masks_[std::string(box)];
     mask.SetMask(integers, decimals);
+    mask.SetDecimalPoint(c_.view.DecimalPoint());
     mask.gVerify_Change(c_.view.NumberBox(box));
 }
 
@@ -108,15 +109,11 @@ void EntryRules::Changed(const EditEvent& event) {
     }
     if (!byUser) return;
     if (IsKeyBox(c)) {
+        // A code being typed changes nothing in the entry: the factor, like the other codes'
+        // consequences, follows the code only once the code is checked, so the factor shown
+        // and stored is always that of the code stored.
         MarkChanged();
         typedSinceFocus_.insert(event.control);
-        if (c == ctl::txtMultiplierCode) {
-            // The factor follows the code as it is typed; the amount waits for the check.
-            if (const auto m =
-                    finder_.Multiplier(PadMultiplierCode(CodeIn(ctl::txtMultiplierCode)))) {
-                r_.entry.Multiplier_Factor = m->factor;
-            }
-        }
     } else if (c == ctl::cboBStatus) {
         ApplyBillingStatus(event.fromKeyboard);
     } else if (c == ctl::txtDescription) {
@@ -161,7 +158,8 @@ void EntryRules::NumberEntered(ctl::Name box) {
 }
 
 void EntryRules::FocusAfterActivity() {
-    const bool toOption = !r_.expense() && billingShown() && MayChangeBillingOption(employee()) &&
+    const bool toOption = !r_.expense() && billingShown() &&
+                          BillingOptionChoosable(options(), employee()) &&
                           r_.entry.Billing_Status == "1";
     Focus(toOption ? ctl::cboBOption : ctl::txtHours);
 }

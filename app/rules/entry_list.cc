@@ -334,6 +334,26 @@ void EntryList::MenuChosen(std::string_view menu) {
             // The entry being edited goes into the file only once it is saved.
             if (!SaveQuestionAllowsLeaving()) return;
             RunModal([&] { secondary_.ShowExportEntries(); });
+        } else if (menu == "mnuDuplicateEntry") {
+            // The stored entry is copied as it is stored: unsaved edits are saved or dropped
+            // first, as on leaving it.
+            if (state_.IsNew || !CompanyOpen()) return;
+            const uint32_t id = state_.shownId;
+            if (!SaveQuestionAllowsLeaving()) return;
+            ShowChosenEntry(id);
+            if (state_.IsNew || state_.shownId != id) return;
+            editor_->DuplicateEntry();
+            SelectShownEntry();
+        } else if (menu == "mnuWeekSheet") {
+            // The sheet stores each change itself; the list shows them once it has closed.
+            if (!CompanyOpen() || !SaveQuestionAllowsLeaving()) return;
+            std::optional<uint32_t> chosen;
+            RunModal([&] { chosen = secondary_.ShowWeekSheet(loadDate_); });
+            Load();
+            if (const auto row = chosen ? recordset_.RowOf(*chosen) : std::nullopt) {
+                view_.SelectRow(*row);
+                ShowChosenEntry(*chosen);
+            }
         }
     });
 }

@@ -52,6 +52,8 @@ class EntryListView {
     virtual void SetTabStop(std::string_view control, bool tabStop) = 0;
     // A number box (txtHours, txtRate, txtAmount) as the numeric mask drives it.
     virtual MaskedBox& NumberBox(std::string_view box) = 0;
+    // The decimal separator of the user's locale, which the number boxes show and take.
+    virtual std::string DecimalPoint() const = 0;
     virtual void SetItems(std::string_view combo, const std::vector<std::string>& items) = 0;
     virtual void SetChecked(std::string_view control, bool checked) = 0;
     virtual void SetDate(codec::DateTime date) = 0;

@@ -119,7 +119,7 @@ void EntryRules::Show() {
     if (!r_.expense()) ShowRateAndAmount(false);
     const bool billable = e.Billing_Status == "1" || e.Billing_Status.empty();
     if (billable && options().Billing_Options_Used() == "Y" && MayChangeBillingOption(employee())) {
-        Enable(ctl::cboBOption, true);
+        Enable(ctl::cboBOption, BillingOptionChoosable(options(), employee()));
         Enable(ctl::txtMultiplierCode, true);
         Enable(ctl::cmdMultiplier, true);
         if (MayTypeRate(employee())) Enable(ctl::txtRate, true);
@@ -161,11 +161,9 @@ void EntryRules::Show() {
         if (billingShown()) {
             Visible(ctl::lblBOption, true);
             Visible(ctl::cboBOption, true);
-            if (MayChangeBillingOption(employee()) && e.Billing_Status == "1") {
+            if (BillingOptionChoosable(options(), employee()) && e.Billing_Status == "1") {
                 Enable(ctl::cboBOption, true);
             }
-            const std::string& level = options().Setup_Level();
-            if (level == "5" || level == "6") Enable(ctl::cboBOption, false);
             FillBillingOptions(false);
             r_.BillingOptionText = BillingOptionText(e.Billing_Option, options());
             if (!r_.BillingOptionText.empty()) Put(ctl::cboBOption, r_.BillingOptionText);
@@ -274,7 +272,7 @@ void EntryRules::PutChecked(ctl::Name control, bool checked) {
 }
 
 void EntryRules::PutNumber(ctl::Name box, Currency value, int decimals) {
-    Put(box, FormatEntryNumber(value, decimals));
+    Put(box, FormatEntryNumber(value, decimals, c_.view.DecimalPoint()));
 }
 
 void EntryRules::SelectFieldText(ctl::Name box) {
@@ -283,7 +281,7 @@ void EntryRules::SelectFieldText(ctl::Name box) {
 }
 
 Currency EntryRules::NumberIn(ctl::Name box) const {
-    return ParseEntryNumber(c_.view.Text(box)).value_or(Currency{});
+    return ParseEntryNumber(c_.view.Text(box), c_.view.DecimalPoint()).value_or(Currency{});
 }
 
 std::string EntryRules::CodeIn(ctl::Name box) {
@@ -315,42 +313,49 @@ void EntryRules::FocusErrorField() {
 
 bool EntryRules::ValidateEntry() {
     r_.ErrorField.clear();
+    if (!TakeTypedCodes()) return false;
+    TakePendingNumbers();
     const store::EntryRecord& e = r_.entry;
     const store::OptionSettings& o = options();
-    if (e.Customer_Number.empty()) {
-        return Fail("Invalid " + TrimmedWord(o.Customer_Label()) + " Code.", ctl::txtCustomer,
-                    "Cust");
-    }
+    if (e.Customer_Number.empty())
+        return Fail(InvalidCode(ctl::txtCustomer), ctl::txtCustomer, "Cust");
     if (o.Project_Required() == "Y" && e.Project_Number.empty()) {
-        return Fail("Invalid " + TrimmedWord(o.Project_Label()) + " Code.", ctl::txtProject,
-                    "Proj");
+        return Fail(InvalidCode(ctl::txtProject), ctl::txtProject, "Proj");
     }
-    if (e.Activity_Number.empty()) {
-        return Fail("Invalid " + TrimmedWord(o.Activity_Label()) + " Code.", ctl::txtActivity,
-                    "Acti");
-    }
+    if (e.Activity_Number.empty())
+        return Fail(InvalidCode(ctl::txtActivity), ctl::txtActivity, "Acti");
     if (e.Billing_Status.empty()) return Fail("Invalid Billing Status.", ctl::cboBStatus, "BSta");
+    // The numbers are the entry's own: a box the user did not type in is not read back, so a
+    // number with more decimals than its box shows is kept as it was.
     if (!r_.expense()) {
-        HoursEntered();
-        if (NumberIn(ctl::txtHours).ticks == 0) {
-            return Fail("Invalid Hours.", ctl::txtHours, "Hrs");
-        }
+        if (e.Hours.ticks == 0) return Fail("Invalid Hours.", ctl::txtHours, "Hrs");
     } else if (e.Billing_Status == "1") {
-        HoursEntered();
-        if (NumberIn(ctl::txtHours).ticks == 0) {
-            return Fail("Invalid Units.", ctl::txtHours, "Hrs");
+        if (e.Hours.ticks == 0) return Fail("Invalid Units.", ctl::txtHours, "Hrs");
+        if (e.Rate.ticks == 0) return Fail("Invalid Rate.", ctl::txtRate, "Rate");
+        if (e.Amount.ticks == 0) return Fail("Invalid Amount.", ctl::txtHours, "Hrs");
+    }
+    return true;
+}
+
+std::string EntryRules::InvalidCode(ctl::Name box) const {
+    return "Invalid " + TrimmedWord(CodeWord(box)) + " Code.";
+}
+
+bool EntryRules::TakeTypedCodes() {
+    for (ctl::Name box :
+         {ctl::txtCustomer, ctl::txtProject, ctl::txtActivity, ctl::txtMultiplierCode}) {
+        if (typedSinceFocus_.count(box) == 0 || ValidateCode(box)) continue;
+        if (f_.ExpenseRefused) {
+            // The refusal has said why, and emptied the box.
+            Focus(box);
+            return false;
         }
-        if (NumberIn(ctl::txtRate).ticks == 0) return Fail("Invalid Rate.", ctl::txtRate, "Rate");
-        if (NumberIn(ctl::txtAmount).ticks == 0) {
-            return Fail("Invalid Amount.", ctl::txtHours, "Hrs");
-        }
+        return Fail(InvalidCode(box), box, "");
     }
     return true;
 }
 
 void EntryRules::TakePendingNumbers() {
-    // A number typed and not yet taken (the OK button pressed by its shortcut, which leaves
-    // the focus where it was) is taken now, so the stored amount is the one on screen.
     for (ctl::Name box : {ctl::txtHours, ctl::txtRate, ctl::txtAmount}) {
         if (typedSinceFocus_.count(box) != 0) NumberEntered(box);
     }
@@ -388,7 +393,6 @@ bool EntryRules::StoreEntry() {
 bool EntryRules::SaveEntry() {
     f_.lookupInProgress = false;
     if (c_.state.Changed) {
-        TakePendingNumbers();
         if (!ValidateEntry()) return false;
         if (!StoreEntry()) return false;
         c_.state.Changed = false;
@@ -403,6 +407,7 @@ void EntryRules::UndoEntry() {
 }
 
 void EntryRules::DeleteEntry() {
+    if (locked_) return;  // Delete is disabled while the entry is locked
     if (!c_.state.IsNew) {
         if (c_.messages.Ask(kDeleteQuestion, Buttons::kYesNo, Icon::kQuestion, Answer::kNo) !=
             Answer::kYes) {

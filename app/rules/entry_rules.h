@@ -11,6 +11,7 @@
 // entry_events.cc (which event runs which routine, and where the focus goes).
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -25,6 +26,24 @@ namespace horavel::app {
 inline constexpr const char* kExpensesRefused = "You are not allowed to enter expenses.";
 inline constexpr const char* kDeleteQuestion = "Delete this Entry?";
 
+// The values of an entry as a user types them into the edit area: codes, then the billing
+// status and option, the multiplier, the hours and the description. What is absent is left
+// as the rules make it (the activity's default status, the rate rules' option).
+struct EntryValues {
+    std::optional<codec::DateTime> date;
+    std::string customer, project, activity, multiplier;
+    std::optional<std::string> billingStatus;  // code "1", "2" or "3"
+    std::optional<std::string> billingOption;  // code "1" to "6"
+    std::optional<std::string> hours;          // as typed, the number mask applies
+    std::optional<std::string> description;
+};
+
+// What a code typed for a new entry, and not found, is told with: `what` is the company's
+// term for the level (or "Multiplier").
+inline std::string CodeNotFoundText(const std::string& what, const std::string& code) {
+    return what + " code \"" + code + "\" was not found.";
+}
+
 class EntryRules : public EntryEditor {
   public:
     explicit EntryRules(EditorContext context);
@@ -37,6 +56,12 @@ class EntryRules : public EntryEditor {
     void UndoEntry() override;
     void DeleteEntry() override;
     void Edited(const EditEvent& event) override;
+    void DuplicateEntry() override;
+
+    // Types the values into the shown entry's boxes, each code checked as on leaving its
+    // box and every rule run as for the user's typing. False, after a message saying which,
+    // when a code is not found or the number does not fit its box; the entry is not saved.
+    bool EnterValues(const EntryValues& values);
 
     const EditRecord& record() const { return r_; }
     const EditFlags& flags() const { return f_; }
@@ -103,7 +128,16 @@ class EntryRules : public EntryEditor {
     void RefuseExpense();
     void FocusErrorField();
     bool Fail(const std::string& message, ctl::Name field, const char* tag);
+    // What was typed and not yet taken (OK by its shortcut, the window closed, both leaving
+    // the focus where it was) is taken as leaving its box would take it: a code box is
+    // checked, a number box read. False, with the message and the focus on the box, for a
+    // code not found.
+    bool TakeTypedCodes();
     void TakePendingNumbers();
+    // The company's word for a code box's kind ("Billing Rate Multiplier" for the multiplier).
+    std::string CodeWord(ctl::Name box) const;
+    // "Invalid " + that word, without blanks around it, + " Code.".
+    std::string InvalidCode(ctl::Name box) const;
     bool StoreEntry();
 
     // Events.

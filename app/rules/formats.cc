@@ -79,33 +79,40 @@ std::string FormatFixed(codec::Currency value, int decimals) {
     return std::string(p, end);
 }
 
-std::string FormatEntryNumber(codec::Currency value, int decimals) {
+std::string FormatEntryNumber(codec::Currency value, int decimals, std::string_view point) {
     std::string text = FormatFixed(value, decimals);
     const size_t zero = text[0] == '-' ? 1 : 0;
     if (decimals > 0 && text.compare(zero, 2, "0.") == 0) text.erase(zero, 1);
+    if (point != ".") {
+        if (const size_t dot = text.find('.'); dot != std::string::npos) {
+            text.replace(dot, 1, point);
+        }
+    }
     return text;
 }
 
-std::optional<codec::Currency> ParseEntryNumber(std::string_view text) {
+std::optional<codec::Currency> ParseEntryNumber(std::string_view text, std::string_view point) {
+    if (point.empty()) point = ".";
     const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    const bool commasGroup = point == ".";
     std::string plain;
     size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) plain += text[i++];
     bool digits = false;
-    for (; i < text.size() && text[i] != '.'; ++i) {
+    for (; i < text.size() && text.compare(i, point.size(), point) != 0; ++i) {
         const char c = text[i];
         if (std::isdigit(static_cast<unsigned char>(c))) {
             plain += c;
             digits = true;
-        } else if (c != ',' || !digits) {
+        } else if (c != ',' || !commasGroup || !digits) {
             return std::nullopt;  // grouping commas follow the first digit
         }
     }
     if (i < text.size()) {
-        plain += text[i++];
-        for (; i < text.size(); ++i) {
+        plain += '.';
+        for (i += point.size(); i < text.size(); ++i) {
             if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
             plain += text[i];
             digits = true;

@@ -17,12 +17,15 @@ std::string FormatSortableDate(codec::DateTime date);  // "20240305"
 std::string FormatFixed(codec::Currency value, int decimals);
 
 // The number boxes of the entry area: as FormatFixed, without the zero before the point for
-// values below 1 (.50 hours, a zero rate .000).
-std::string FormatEntryNumber(codec::Currency value, int decimals);
-// A number typed into a number box: blanks around, an optional sign, digits (grouping commas
-// after the first digit allowed), an optional point and decimals, rounded to four places. Nothing
-// for any other text, for a value beyond the currency range, and for "" or "." (which the boxes
-// take as 0 themselves).
-std::optional<codec::Currency> ParseEntryNumber(std::string_view text);
+// values below 1 (.50 hours, a zero rate .000), with `point` as the decimal separator (the
+// user's locale's).
+std::string FormatEntryNumber(codec::Currency value, int decimals, std::string_view point = ".");
+// A number typed into a number box: blanks around, an optional sign, digits, an optional
+// decimal separator `point` and decimals, rounded to four places. Where the separator is "."
+// grouping commas may follow the first digit; where it is anything else, no grouping is taken,
+// so that "1.5" is never read as 15. Nothing for any other text, for a value beyond the currency
+// range, and for "" or a lone separator (which the boxes take as 0 themselves).
+std::optional<codec::Currency> ParseEntryNumber(std::string_view text,
+                                                std::string_view point = ".");
 
 }  // namespace horavel::app

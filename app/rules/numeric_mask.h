@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace horavel::app {
 
@@ -23,6 +24,8 @@ class clsM90Mask {
   public:
     // The limits for the box checked next; the last accepted text stays as it was.
     void SetMask(const int32_t& maxIntegerDigits, const int32_t& maxDecimals);
+    // The decimal separator the box is typed with: the user's locale's ("." until set).
+    void SetDecimalPoint(std::string point) { point_ = std::move(point); }
     // Checks the box's current text against the limits and corrects it. Called on every change
     // of the box; the correction changes the box again, and that second check accepts it.
     void gVerify_Change(MaskedBox& box);
@@ -33,6 +36,7 @@ class clsM90Mask {
     std::string lastAccepted_;
     int32_t maxIntegerDigits_ = 0;
     int32_t maxDecimals_ = 0;
+    std::string point_ = ".";
 };
 
 }  // namespace horavel::app

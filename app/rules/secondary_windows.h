@@ -3,10 +3,13 @@
 // options, the synchronisation itself, the hours summary, the transaction filter and the
 // lookup window.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/rules/entry_list_fill.h"
 #include "app/rules/lookup_service.h"
+#include "horavel/codec/values.h"
 
 namespace horavel::app {
 
@@ -25,6 +28,9 @@ class SecondaryWindows : public LookupService {
     virtual bool ShowRestoreEntries() = 0;
     // Utilities > "Export Entries...".
     virtual void ShowExportEntries() = 0;
+    // Utilities > "Week Sheet..." over the week of `day`. The entry to show in the list when
+    // the sheet was closed on a day of several entries; nothing otherwise.
+    virtual std::optional<uint32_t> ShowWeekSheet(codec::DateTime /*day*/) { return std::nullopt; }
 };
 
 // Stands in until those windows are built: each command does nothing and changes nothing;

@@ -240,6 +240,9 @@ void TransactionFilter::CheckCode(FilterBox box) {
 
 void TransactionFilter::LookupRequested(FilterBox box, bool fromKey) {
     Guarded([&] {
+        // The lookup buttons take no focus: another box typed into is checked first, as OK
+        // checks it, so that the lookup works from what the boxes show.
+        if (!CheckTypedBoxes(box)) return;
         if (box == FilterBox::kProject && editing_.customer.empty()) return;
         const BoxControls& c = Controls(box);
         const store::OptionSettings& options = databases_.options();
@@ -277,20 +280,23 @@ void TransactionFilter::LookupRequested(FilterBox box, bool fromKey) {
 
 void TransactionFilter::Ok() {
     Guarded([&] {
-        // A box typed into and left by a key that moves no focus (OK's access key) has not been
-        // checked yet: check it now, and stay when its code matched nothing.
-        for (FilterBox box : {FilterBox::kCustomer, FilterBox::kProject, FilterBox::kActivity}) {
-            const char* name = Controls(box).box;
-            if (view_.Text(name) == Editing(box)) continue;
-            if (!Check(box)) {
-                view_.Focus(name);
-                view_.SelectAll(name);
-                return;
-            }
-        }
+        if (!CheckTypedBoxes()) return;
         applied_ = editing_;
         view_.Close();
     });
+}
+
+bool TransactionFilter::CheckTypedBoxes(std::optional<FilterBox> except) {
+    for (FilterBox box : {FilterBox::kCustomer, FilterBox::kProject, FilterBox::kActivity}) {
+        const char* name = Controls(box).box;
+        if (box == except || view_.Text(name) == Editing(box)) continue;
+        if (!Check(box)) {
+            view_.Focus(name);
+            view_.SelectAll(name);
+            return false;
+        }
+    }
+    return true;
 }
 
 void TransactionFilter::Cancel() {

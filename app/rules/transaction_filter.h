@@ -77,6 +77,10 @@ class TransactionFilter {
     // Takes the box's text, checks it against its database and shows value and name; false
     // when it matched nothing and the previous value came back.
     bool Check(FilterBox box);
+    // A box typed into and not left by a key that moves the focus (OK's access key, a lookup
+    // button, which takes no focus) has not been checked yet: checks each such box but
+    // `except`; false, with the focus and selection on the box, when a code matched nothing.
+    bool CheckTypedBoxes(std::optional<FilterBox> except = std::nullopt);
     void CheckCustomer(const std::string& text);
     void CheckProject(const std::string& text);
     void CheckActivity(const std::string& text);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/rules/formats.h"
 #include "app/tests/support/rules_rig.h"
 
 namespace horavel::app {
@@ -82,28 +85,73 @@ store::fixtures::CompanyData RatedCompany(double activity, double project, doubl
 }
 
 TEST(RateSource, TheMostSpecificLevelWithARateWins) {
+    // The rate is worked out whatever the employee's billing authority; only an employee who
+    // may change the option ("3", "4") gets the option box, and never at setup levels 5 and 6.
     struct Case {
         double activity, project, customer, division, employee;
         const char* level;
+        const char* authority;
         const char* option;
         double rate;
+        bool optionEnabled;
     } cases[] = {
-        {125, 130, 120, 80, 95, "1", "6", 125}, {0, 130, 120, 80, 95, "1", "5", 130},
-        {0, 0, 120, 80, 95, "1", "4", 120},     {0, 0, 120, 80, 95, "5", "4", 120},
-        {0, 0, 0, 80, 95, "2", "3", 80},        {0, 0, 0, 80, 95, "3", "3", 80},
-        {0, 0, 0, 80, 95, "4", "2", 95},        {0, 0, 0, 80, 95, "6", "2", 95},
-        {0, 0, 0, 0, 95, "1", "2", 95},         {0, 0, 0, 80, 0, "4", "1", 0},
+        {125, 130, 120, 80, 95, "1", "3", "6", 125, true},
+        {0, 130, 120, 80, 95, "1", "3", "5", 130, true},
+        {0, 0, 120, 80, 95, "1", "3", "4", 120, true},
+        {0, 0, 120, 80, 95, "5", "3", "4", 120, false},
+        {0, 0, 0, 80, 95, "2", "3", "3", 80, true},
+        {0, 0, 0, 80, 95, "3", "3", "3", 80, true},
+        {0, 0, 0, 80, 95, "4", "3", "2", 95, true},
+        {0, 0, 0, 80, 95, "6", "3", "2", 95, false},
+        {0, 0, 0, 0, 95, "1", "3", "2", 95, true},
+        {0, 0, 0, 80, 0, "4", "3", "1", 0, true},
+        {125, 130, 120, 80, 95, "1", "1", "6", 125, false},
+        {0, 0, 120, 80, 95, "1", "2", "4", 120, false},
+        {0, 0, 0, 80, 95, "2", "4", "3", 80, true},
+        {0, 130, 120, 80, 95, "5", "4", "5", 130, false},
+        {0, 0, 0, 80, 95, "6", "4", "2", 95, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("level ") + c.level + " option " + c.option);
-        RulesRig r(
-            RatedCompany(c.activity, c.project, c.customer, c.division, c.employee, c.level));
+        SCOPED_TRACE(std::string("level ") + c.level + " authority " + c.authority + " option " +
+                     c.option);
+        auto company =
+            RatedCompany(c.activity, c.project, c.customer, c.division, c.employee, c.level);
+        company.employee.Billing_Authority = c.authority;
+        RulesRig r(company);
         r.EnterCode("txtCustomer", "01ACME");
         r.EnterCode("txtProject", "P100");
         r.EnterCode("txtActivity", "CONS");
         EXPECT_EQ(r.entry().Billing_Option, c.option);
         EXPECT_EQ(r.rules().record().RateSource, c.option);
         EXPECT_EQ(r.entry().Rate, Money(c.rate));
+        EXPECT_EQ(r.view().IsEnabled("cboBOption"), c.optionEnabled);
+    }
+}
+
+TEST(RateSource, ANoChargeActivityAfterAnExpenseChargesNothingWhateverTheAuthority) {
+    for (const char* authority : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(std::string("authority ") + authority);
+        auto company = testing::RulesCompany();
+        company.employee.Billing_Authority = authority;
+        RulesRig r(company);
+        r.EnterCode("txtCustomer", "01ACME");
+        r.EnterCode("txtActivity", "MILE");
+        r.view().Type("txtHours", "2");
+        r.view().Leave();
+        ASSERT_EQ(r.entry().Amount, Money(1.16)) << "the expense: 2 units at .58";
+        r.EnterCode("txtActivity", "ADMIN");  // a no-charge activity, "No Charge" by default
+        EXPECT_EQ(r.entry().Billing_Status, "2");
+        EXPECT_EQ(r.entry().Rate, Currency{});
+        EXPECT_EQ(r.entry().Amount, Currency{});
+        EXPECT_EQ(r.view().Text("txtAmount"), ".00");
+        EXPECT_TRUE(r.view().IsEnabled("cboBStatus")) << "the status can still be changed";
+        r.view().Click("cmdOK");
+        ASSERT_EQ(r.StoredEntries().size(), 2u) << r.messages.texts().size();
+        const store::EntryRecord stored = r.StoredEntries()[1];
+        EXPECT_EQ(stored.Billing_Status, "2");
+        EXPECT_EQ(stored.Rate, Currency{});
+        EXPECT_EQ(stored.Amount, Currency{});
+        EXPECT_EQ(stored.Hours, Money(2));
     }
 }
 
@@ -189,6 +237,89 @@ TEST_F(MoneyTest, TheMultiplierScalesTheShownRateAndTheAmountNeverTheStoredRate)
     EXPECT_EQ(entry().Rate_Overridden, "N") << "the rules never set it";
 }
 
+TEST_F(MoneyTest, TheStoredFactorIsTheStoredCodesWhateverWasTypedInTheBox) {
+    // The multiplier box's text after each key, then Tab and OK, or OK by its shortcut without
+    // leaving the box (which checks the typed code as Tab would).
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+        bool tabFirst;
+        const char* code;
+        double factor;
+    } cases[] = {
+        {"05 typed and erased, Tab", {"0", "05", "0", ""}, true, "", 1},
+        {"05 typed and erased, shortcut", {"0", "05", "0", ""}, false, "", 1},
+        {"1 typed and erased, Tab", {"1", ""}, true, "", 1},
+        {"1 typed and erased, shortcut", {"1", ""}, false, "", 1},
+        {"05 typed, shortcut", {"0", "05"}, false, "05", 1.25},
+        {"5 typed, shortcut", {"5"}, false, "05", 1.25},
+        {"01 typed, then 05 and back to 01, Tab",
+         {"0", "01", "0", "05", "0", "01"},
+         true,
+         "01",
+         1.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RulesRig r{Company()};
+        r.EnterCode("txtCustomer", "01ACME");
+        r.EnterCode("txtActivity", "CONS");
+        r.view().Type("txtHours", "7.5");
+        r.view().Leave();
+        for (const std::string& text : c.keys) r.view().Type("txtMultiplierCode", text);
+        if (c.tabFirst) {
+            r.view().Leave();
+            EXPECT_EQ(r.view().Text("txtMultiplierCode"), c.code);
+            EXPECT_EQ(r.view().Text("txtMultiplierFactor"), FormatEntryNumber(Money(c.factor), 4));
+            EXPECT_EQ(r.view().Text("txtAmount"), FormatEntryNumber(Money(750 * c.factor), 2));
+        }
+        r.list().ButtonClicked("cmdOK");
+        EXPECT_TRUE(r.messages.asked.empty());
+        ASSERT_EQ(r.StoredEntries().size(), 2u);
+        const store::EntryRecord stored = r.StoredEntries()[1];
+        EXPECT_EQ(stored.Multiplier_Number, c.code);
+        EXPECT_EQ(stored.Multiplier_Factor, Money(c.factor));
+        EXPECT_EQ(stored.Rate, Money(100));
+        EXPECT_EQ(stored.Amount, Money(750 * c.factor));
+    }
+}
+
+TEST_F(MoneyTest, NumbersAreTypedAndShownWithTheLocalesDecimalSeparator) {
+    struct Case {
+        const char* point;
+        const char* hours;
+        const char* rate;
+        const char* shownHours;
+        const char* shownRate;
+        const char* shownAmount;
+        double storedRate;
+    } cases[] = {
+        {",", "7,5", "1,5", "7,50", "1,500", "11,25", 1.5},
+        {",", "7,5", "1.5", "7,50", ",000", ",00", 0},  // a point is no number here
+        {".", "7.5", "1.5", "7.50", "1.500", "11.25", 1.5},
+        {".", "7.5", "1,5", "7.50", "15.000", "112.50", 15},  // a grouping comma
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.point) + " " + c.rate);
+        RulesRig r{Company()};
+        r.view().decimalPoint = c.point;
+        r.EnterCode("txtCustomer", "01ACME");
+        r.EnterCode("txtActivity", "CONS");
+        r.view().Type("txtHours", c.hours);
+        r.view().Leave();
+        r.view().Type("txtRate", c.rate);
+        r.view().Leave();
+        EXPECT_EQ(r.view().Text("txtHours"), c.shownHours);
+        EXPECT_EQ(r.view().Text("txtRate"), c.shownRate);
+        EXPECT_EQ(r.view().Text("txtAmount"), c.shownAmount);
+        EXPECT_EQ(r.view().Text("txtMultiplierFactor"), std::string("1") + c.point + "0000");
+        r.view().Click("cmdOK");
+        ASSERT_EQ(r.StoredEntries().size(), 2u);
+        EXPECT_EQ(r.StoredEntries()[1].Hours, Money(7.5));
+        EXPECT_EQ(r.StoredEntries()[1].Rate, Money(c.storedRate));
+    }
+}
+
 TEST_F(MoneyTest, NoChargeClearsTheMoneyAndEmptiesTheOption) {
     TypeEntry();
     rig.EnterCode("txtMultiplierCode", "01");
@@ -271,11 +402,41 @@ TEST_F(MoneyTest, AStoredAmountShowsWithoutGrouping) {
 }
 
 TEST(BillingControls, SetupLevelsFiveAndSixKeepTheOptionDisabled) {
-    for (const char* level : {"4", "5", "6"}) {
-        SCOPED_TRACE(level);
-        RulesRig r(RatedCompany(125, 0, 0, 0, 0, level));
-        r.list().RowChosen(0);
-        EXPECT_EQ(r.view().IsEnabled("cboBOption"), std::string_view(level) == "4");
+    // However the entry came to be billable on screen, the option box stays disabled at
+    // levels 5 and 6.
+    struct Way {
+        const char* name;
+        std::function<void(RulesRig&)> act;
+    } ways[] = {
+        {"stored entry shown", [](RulesRig& r) { r.list().RowChosen(0); }},
+        {"activity entered",
+         [](RulesRig& r) {
+             r.EnterCode("txtCustomer", "01ACME");
+             r.EnterCode("txtActivity", "CONS");
+         }},
+        {"status made billable again",
+         [](RulesRig& r) {
+             r.list().RowChosen(0);
+             r.view().Choose("cboBStatus", "No Charge");
+             r.view().Choose("cboBStatus", "Billable");
+         }},
+        {"approval lifted",
+         [](RulesRig& r) {
+             r.list().RowChosen(0);
+             r.view().Click("chkApproved");
+             r.view().Click("chkApproved");
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const char* level : {"4", "5", "6"}) {
+            SCOPED_TRACE(std::string(way.name) + ", level " + level);
+            auto company = RatedCompany(125, 0, 0, 0, 0, level);
+            company.options.fields[3] = "Y";  // Lock_Approved
+            RulesRig r(company);
+            way.act(r);
+            EXPECT_EQ(r.entry().Billing_Status, "1");
+            EXPECT_EQ(r.view().IsEnabled("cboBOption"), std::string_view(level) == "4");
+        }
     }
 }
 

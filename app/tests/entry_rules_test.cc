@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/tests/support/rules_rig.h"
 
 namespace horavel::app {
@@ -134,6 +136,8 @@ TEST_F(EntryRulesTest, ValidateEntryNamesTheFirstFaultAndFocusesItsField) {
     required.options.fields[8] = "  Client ";
     required.options.fields[9] = " Engagement";
     required.options.fields[10] = "Service ";
+    // The sync side can leave an entry without a billing status; the rules never do.
+    required.entries[0].Billing_Status = "";
     struct Case {
         const char* name;
         std::function<void(RulesRig&)> type;
@@ -155,6 +159,12 @@ TEST_F(EntryRulesTest, ValidateEntryNamesTheFirstFaultAndFocusesItsField) {
              r.EnterCode("txtProject", "P100");
          },
          "Invalid Service Code.", "txtActivity", "Acti"},
+        {"no billing status",
+         [](RulesRig& r) {
+             r.list().RowChosen(0);
+             r.view().Type("txtDescription", "x");
+         },
+         "Invalid Billing Status.", "cboBStatus", "BSta"},
         {"no hours",
          [](RulesRig& r) {
              r.EnterCode("txtCustomer", "01ACME");
@@ -304,6 +314,145 @@ TEST_F(EntryRulesTest, ANumberTypedAndNotYetLeftIsSavedAsShown) {
     ASSERT_EQ(rig.StoredEntries().size(), 2u);
     EXPECT_EQ(rig.StoredEntries()[1].Hours, Money(3));
     EXPECT_EQ(rig.StoredEntries()[1].Amount, Money(375));
+}
+
+TEST_F(EntryRulesTest, ACodeTypedAndSavedByShortcutIsCheckedAsLeavingTheBoxWould) {
+    // OK by its shortcut, or closing the window, saves without leaving the box typed into.
+    struct Case {
+        const char* box;
+        const char* typed;
+        const char* message;  // empty: the save goes through
+        std::function<void(const store::EntryRecord&)> check;
+    } cases[] = {
+        {"txtCustomer", "01bolt", "",
+         [](const store::EntryRecord& e) {
+             EXPECT_EQ(e.Customer_Number, "01BOLT");
+             EXPECT_EQ(e.Project_Number, "") << "P100 is not a project of 01BOLT";
+         }},
+        {"txtActivity", "ADMIN", "",
+         [](const store::EntryRecord& e) {
+             EXPECT_EQ(e.Activity_Number, "ADMIN");
+             EXPECT_EQ(e.Billing_Status, "2");
+             EXPECT_EQ(e.Amount, Currency{});
+         }},
+        {"txtMultiplierCode", "1", "",
+         [](const store::EntryRecord& e) {
+             EXPECT_EQ(e.Multiplier_Number, "01");
+             EXPECT_EQ(e.Multiplier_Factor, Money(1.5));
+             EXPECT_EQ(e.Amount, Money(375)) << "2 hours at 125, times 1.5";
+         }},
+        {"txtCustomer", "01NOPE", "Invalid Customer Code.", nullptr},
+        {"txtProject", "P999", "Invalid Project Code.", nullptr},
+        {"txtActivity", "NOPE", "Invalid Activity Code.", nullptr},
+        {"txtMultiplierCode", "77", "Invalid Billing Rate Multiplier Code.", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const bool closing : {false, true}) {
+            SCOPED_TRACE(std::string(c.box) + " " + c.typed + (closing ? ", closing" : ""));
+            RulesRig r;
+            r.EnterCode("txtCustomer", "01ACME");
+            r.EnterCode("txtProject", "P100");
+            r.EnterCode("txtActivity", "CONS");
+            r.view().Type("txtHours", "2");
+            r.view().Leave();
+            const std::string before = r.view().Text(c.box);
+            r.view().Type(c.box, c.typed);
+            if (closing) {
+                r.messages.answers = {Answer::kYes};  // save the changes
+                EXPECT_EQ(r.list().CloseRequested(), c.check != nullptr);
+            } else {
+                r.list().ButtonClicked("cmdOK");
+            }
+            std::vector<std::string> told = r.messages.texts();
+            if (closing && !told.empty()) told.erase(told.begin());  // the save question
+            if (c.check) {
+                EXPECT_TRUE(told.empty());
+                ASSERT_EQ(r.StoredEntries().size(), 2u);
+                c.check(r.StoredEntries()[1]);
+                continue;
+            }
+            EXPECT_EQ(told, std::vector<std::string>{c.message});
+            EXPECT_EQ(r.StoredEntries().size(), 1u) << "nothing stored";
+            EXPECT_EQ(r.view().Text(c.box), before) << "the code not found went back";
+            EXPECT_EQ(r.view().focused, c.box);
+            EXPECT_EQ(r.view().selection[c.box], std::make_pair(0, int(before.size())));
+            EXPECT_TRUE(r.list().state().Changed) << "the entry stays on screen";
+        }
+    }
+}
+
+TEST_F(EntryRulesTest, ANumberNotTypedInIsSavedAsStoredNotAsShown) {
+    // The sync side writes numbers with more decimals than the boxes show; an edit elsewhere
+    // keeps them.
+    struct Case {
+        const char* name;
+        const char* activity;
+        int64_t hours;  // ticks
+        int64_t rate;
+        int64_t amount;  // as computed from the stored numbers
+        const char* shownHours;
+    } cases[] = {
+        {"time", "CONS", 11250, 1300000, 1462500, "1.13"},
+        {"expense", "MILE", 21250, 5825, 12378, "2.13"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto company = testing::RulesCompany();
+        company.entries[0].Activity_Number = c.activity;
+        company.entries[0].Hours = {c.hours};
+        company.entries[0].Rate = {c.rate};
+        RulesRig r(company);
+        r.list().RowChosen(0);
+        EXPECT_EQ(r.view().Text("txtHours"), c.shownHours);
+        r.view().Type("txtDescription", "only this changed");
+        r.view().Click("cmdOK");
+        EXPECT_TRUE(r.messages.asked.empty());
+        const store::EntryRecord stored = r.StoredEntries().at(0);
+        EXPECT_EQ(stored.Description, "only this changed");
+        EXPECT_EQ(stored.Hours, Currency{c.hours});
+        EXPECT_EQ(stored.Rate, Currency{c.rate});
+        EXPECT_EQ(stored.Amount, Currency{c.amount});
+    }
+}
+
+TEST_F(EntryRulesTest, ALockedApprovedEntryCannotBeDeleted) {
+    struct Case {
+        const char* lockApproved;
+        const char* mayApprove;  // Approve_Flag_A
+        bool deletable;
+    } cases[] = {
+        {"Y", "N", false},
+        {"Y", "Y", false},
+        {"N", "N", true},
+        {"N", "Y", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("lock ") + c.lockApproved + ", may approve " + c.mayApprove);
+        auto company = testing::RulesCompany();
+        company.options.fields[3] = c.lockApproved;
+        company.employee.Approve_Flag_A = c.mayApprove;
+        company.entries[0].Mgmt_Approval = "014";
+        RulesRig r(company);
+        r.list().RowChosen(0);
+        EXPECT_EQ(r.view().IsEnabled("cmdDel"), c.deletable);
+        // Not even by a route that skips the button.
+        r.messages.answers = {Answer::kYes};
+        r.list().ButtonClicked("cmdDel");
+        EXPECT_EQ(r.StoredEntries().empty(), c.deletable);
+    }
+    // Lifting the approval lifts the lock, and Delete with it; a new entry can always be dropped.
+    auto company = testing::RulesCompany();
+    company.options.fields[3] = "Y";
+    company.entries[0].Mgmt_Approval = "014";
+    RulesRig r(company);
+    r.list().RowChosen(0);
+    r.view().Click("chkApproved");
+    EXPECT_TRUE(r.view().IsEnabled("cmdDel"));
+    r.view().Click("chkApproved");
+    EXPECT_FALSE(r.view().IsEnabled("cmdDel"));
+    r.view().Click("cmdUndo");
+    EXPECT_TRUE(r.list().state().IsNew);
+    EXPECT_TRUE(r.view().IsEnabled("cmdDel"));
 }
 
 TEST_F(EntryRulesTest, AnEntryWhoseActivityOrCustomerVanishedStillShowsAndSaves) {

@@ -85,5 +85,38 @@ TEST(Formats, EntryNumbersReadFromTheBoxes) {
     }
 }
 
+TEST(Formats, EntryNumbersInACommaDecimalLocale) {
+    // Shown with the locale's separator; read with it, and nothing else taken for a point or
+    // for grouping, so that "1.5" is not read as 15.
+    EXPECT_EQ(FormatEntryNumber(Currency{5000}, 2, ","), ",50");
+    EXPECT_EQ(FormatEntryNumber(Currency{1250000}, 3, ","), "125,000");
+    EXPECT_EQ(FormatEntryNumber(Currency{-5000}, 2, ","), "-,50");
+    EXPECT_EQ(FormatEntryNumber(Currency{120000}, 0, ","), "12");
+    struct Case {
+        const char* text;
+        std::optional<int64_t> ticks;
+    } cases[] = {
+        {"1,5", 15000},
+        {",5", 5000},
+        {"12,34567", 123457},
+        {"-3,25", -32500},
+        {"7", 70000},
+        {"1.5", std::nullopt},
+        {"1.234,5", std::nullopt},
+        {",", std::nullopt},
+        {"1,2,3", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto value = ParseEntryNumber(c.text, ",");
+        ASSERT_EQ(value.has_value(), c.ticks.has_value()) << c.text;
+        if (value) {
+            EXPECT_EQ(value->ticks, *c.ticks) << c.text;
+        }
+    }
+    // The separator need not be one byte.
+    EXPECT_EQ(ParseEntryNumber("1\u066B5", "\u066B")->ticks, 15000);
+    EXPECT_EQ(FormatEntryNumber(Currency{15000}, 1, "\u066B"), "1\u066B5");
+}
+
 }  // namespace
 }  // namespace horavel::app

@@ -94,6 +94,30 @@ INSTANTIATE_TEST_SUITE_P(
                       KeystrokeCase{"SecondSignStartsOverAtZero", 5, 2, "1-", ".00", 1, "0"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+TEST(NumericMask, ABoxTypedWithACommaForThePointKeepsTheSameLimits) {
+    struct Case {
+        const char* keys;
+        const char* text;
+        const char* accepted;
+    } cases[] = {
+        {"12,53", "12,53", "12,53"},
+        {"12,534", "12,53", "12,53"},  // the third decimal taken back
+        {"1,2,", "1,2", "1,2"},        // a second separator taken back
+        {",", ",", ","},
+        {"1.", ",00", "0"},  // a point is no number here
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        clsM90Mask mask;
+        mask.SetMask(2, 2);
+        mask.SetDecimalPoint(",");
+        TypedBox box(mask);
+        box.TypeAll(c.keys);
+        EXPECT_EQ(box.Text(), c.text);
+        EXPECT_EQ(mask.lastAcceptedText(), c.accepted);
+    }
+}
+
 TEST(NumericMask, LettersPastedIntoAnEmptyRateBoxShowZero) {
     clsM90Mask mask;
     mask.SetMask(5, 3);

@@ -266,6 +266,48 @@ TEST_F(TransactionFilterTest, AProjectLookupOffersTheEditingCustomersProjects) {
     EXPECT_EQ(view.focused, "txtActivity");
 }
 
+TEST_F(TransactionFilterTest, ABoxTypedIntoIsCheckedBeforeALookupOpens) {
+    // The lookup buttons take no focus: the customer box typed into is still "focused" when a
+    // project lookup is asked for, and is checked first, as OK would check it.
+    struct Case {
+        const char* name;
+        const char* customerTyped;
+        bool lookupOpens;
+        const char* projectsOf;  // the customer whose projects the lookup offers
+        ListFilter applied;      // after OK
+    } cases[] = {
+        {"another customer", "01bolt", true, "01BOLT", {"01BOLT", "P200", ""}},
+        {"customer emptied", "", false, "", {"", "", ""}},
+        {"customer not found", "01NOPE", false, "", {"01ACME", "P100", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFilterView v;
+        FakeLookups l;
+        ListFilter a{"01ACME", "P100", ""};
+        TransactionFilter f{v, databases, l, messages, a};
+        f.Load();
+        f.GotFocus(FilterBox::kCustomer);
+        v.texts["txtCustomer"] = CapitalLetters(c.customerTyped);
+        l.answer = {false, "P200"};
+        f.LookupRequested(FilterBox::kProject, false);
+        ASSERT_EQ(l.requests.size(), c.lookupOpens ? 1u : 0u);
+        if (c.lookupOpens) {
+            EXPECT_EQ(l.requests[0].projectCustomer, c.projectsOf);
+        }
+        if (std::string_view(c.name) == "customer not found") {
+            EXPECT_EQ(v.texts["txtCustomer"], "01ACME");
+            EXPECT_EQ(v.focused, "txtCustomer");
+            EXPECT_EQ(v.selected, "txtCustomer");
+        }
+        f.Ok();
+        EXPECT_TRUE(v.closed);
+        EXPECT_EQ(a.customer, c.applied.customer);
+        EXPECT_EQ(a.project, c.applied.project);
+        EXPECT_EQ(a.activity, c.applied.activity);
+    }
+}
+
 TEST_F(TransactionFilterTest, F2StartsFromTheTypedTextAndACancelledLookupReturnsToItsBox) {
     applied = {"", "", "CONS"};
     filter.Load();

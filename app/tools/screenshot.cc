@@ -1,11 +1,13 @@
-// horavel_screenshot OUT.png [ROW | summary | restore | sync | edit ROW HOURS]: starts the
-// program on its data folder as horavel does, optionally chooses a row of the list, opens the hours
-// summary or Utilities > Restore Entries, presses Sync (the program comes up again on what the
-// synchronisation left), or chooses a row, types its hours and presses OK as a user would; then
-// saves the screen to OUT.png and ends (the first message box, when start-up shows one). For
-// looking at the windows under Xvfb.
+// horavel_screenshot OUT.png [ROW | summary | restore | sync | edit ROW HOURS |
+// week [MM/dd/yyyy]]: starts the program on its data folder as horavel does, optionally chooses
+// a row of the list, opens the hours summary or Utilities > Restore Entries, presses Sync (the
+// program comes up again on what the synchronisation left), chooses a row, types its hours and
+// presses OK as a user would, or opens the week sheet (of the date given, taken as today) and
+// copies last week's rows into it; then saves the screen to OUT.png and ends (the first message
+// box, when start-up shows one). For looking at the windows under Xvfb.
 
 #include <QApplication>
+#include <QDate>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 2 ? argv[2] : "";
     const bool summary = mode == "summary";
     const bool restore = mode == "restore";
+    const bool week = mode == "week";
     const bool edit = mode == "edit" && argc > 4;
     const int row = edit ? std::atoi(argv[3])
                     : !mode.empty() && mode.find_first_not_of("0123456789") == std::string::npos
@@ -36,7 +39,19 @@ int main(int argc, char** argv) {
     if (data.folder.empty()) return 1;
 
     QtMessageService messages;
-    SystemClock clock;
+    // The week sheet opens on the program's date: a date given stands for today.
+    class DayClock final : public Clock {
+      public:
+        explicit DayClock(QDate day) : day_(day) {}
+        horavel::codec::DateTime Today() const override {
+            if (!day_.isValid()) return system_.Today();
+            return horavel::codec::DateTime::FromCivil(day_.year(), day_.month(), day_.day());
+        }
+
+      private:
+        QDate day_;
+        SystemClock system_;
+    } clock(week && argc > 3 ? QDate::fromString(argv[3], "MM/dd/yyyy") : QDate());
     QtShell shell;
     ProgramWindows secondary(messages, clock);
     Program program(horavel::store::RecordStore::Instance(), data.folder, shell, messages, clock,
@@ -74,6 +89,18 @@ int main(int argc, char** argv) {
         });
         if (summary) program.entryList()->ButtonClicked("cmdHrsSumm");
         if (restore) program.entryList()->MenuChosen("mnuRestoreEntries");
+    }
+    if (week) {
+        QTimer::singleShot(900, [&] {
+            if (QWidget* window = QApplication::activeModalWidget()) {
+                if (auto* copy = window->findChild<QPushButton*>("cmdCopyLastWeek")) copy->click();
+                QTimer::singleShot(300, [&, window] {
+                    grab();
+                    window->close();
+                });
+            }
+        });
+        program.entryList()->MenuChosen("mnuWeekSheet");
     }
     QTimer::singleShot(700, [&] {
         if (!grabbed) grab();

@@ -202,7 +202,16 @@ void EntryListWindow::BuildMenus() {
     restoreEntries->setObjectName("mnuRestoreEntries");
     QAction* exportEntries = utilities->addAction("Export Entries…");
     exportEntries->setObjectName("mnuExportEntries");
-    for (QAction* action : {configure, sync, deleteAll, restoreEntries, exportEntries}) {
+    QAction* weekSheet = utilities->addAction("Week Sheet…");
+    weekSheet->setObjectName("mnuWeekSheet");
+    weekSheet->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    QMenu* edit = menuBar()->addMenu("Edit");
+    edit->setObjectName("mnuEdit");
+    QAction* duplicate = edit->addAction("Duplicate Entry");
+    duplicate->setObjectName("mnuDuplicateEntry");
+    duplicate->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    for (QAction* action :
+         {configure, sync, deleteAll, restoreEntries, exportEntries, weekSheet, duplicate}) {
         connect(action, &QAction::triggered, this, [this, action] {
             if (events_ != nullptr) events_->MenuChosen(action->objectName().toStdString());
         });

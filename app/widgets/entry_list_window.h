@@ -4,6 +4,7 @@
 // event to them; it decides nothing itself.
 
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
 #include <QPointer>
 #include <map>
@@ -45,6 +46,7 @@ class EntryListWindow : public QMainWindow, public MainWindow {
     void SetLocked(std::string_view box, bool locked) override;
     void SetTabStop(std::string_view control, bool tabStop) override;
     MaskedBox& NumberBox(std::string_view box) override;
+    std::string DecimalPoint() const override { return locale().decimalPoint().toStdString(); }
     void SetItems(std::string_view combo, const std::vector<std::string>& items) override;
     void SetChecked(std::string_view control, bool checked) override;
     void SetDate(codec::DateTime date) override;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 
 #include "app/rules/lookup.h"
 #include "app/widgets/export_entries_window.h"
@@ -9,6 +10,7 @@
 #include "app/widgets/lookup_window.h"
 #include "app/widgets/restore_entries_window.h"
 #include "app/widgets/transaction_filter_window.h"
+#include "app/widgets/week/week_sheet_window.h"
 
 namespace horavel::app {
 
@@ -81,6 +83,19 @@ void ProgramWindows::ShowExportEntries() {
     ExportEntriesWindow window(*databases_, messages_, initial, ChooseExportFile,
                                QApplication::activeWindow());
     window.exec();
+}
+
+}  // namespace horavel::app
+
+namespace horavel::app {
+
+std::optional<uint32_t> ProgramWindows::ShowWeekSheet(codec::DateTime day) {
+    if (databases_ == nullptr || !databases_->companyDatabasesOpen()) return std::nullopt;
+    WeekSheetWindow window(*databases_, messages_, clock_, *this, day,
+                           static_cast<int>(QLocale().firstDayOfWeek()),
+                           QApplication::activeWindow());
+    window.exec();
+    return window.chosenEntry();
 }
 
 }  // namespace horavel::app

@@ -27,6 +27,7 @@ class ProgramWindows final : public SyncWindows {
     LookupResult ShowLookup(const LookupRequest& request) override;
     bool ShowRestoreEntries() override;
     void ShowExportEntries() override;
+    std::optional<uint32_t> ShowWeekSheet(codec::DateTime day) override;
 
   private:
     const Clock& clock_;

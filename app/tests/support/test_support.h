@@ -94,6 +94,8 @@ class FakeView : public MainWindow {
     void SetEntryMark(EntryMark m) override { entryMark = m; }
     void SetTabStop(std::string_view c, bool on) override { tabStop[Known(c)] = on; }
     MaskedBox& NumberBox(std::string_view c) override;
+    std::string DecimalPoint() const override { return decimalPoint; }
+    std::string decimalPoint = ".";  // the user's locale's
     void SetEditAreaEnabled(bool on) override { editAreaEnabled = on; }
     void SetStatusPanel(int panel, const std::string& text) override { panels[panel] = text; }
     void SetMenuEnabled(std::string_view m, bool on) override;
