@@ -142,6 +142,10 @@ public:
     // "Long", "Double") as a string.
     virtual bool GetField(Handle handle, int32_t field, FieldValue& value) = 0;
     virtual void OrderByField(Handle handle, int32_t field) = 0;
+    // Whether OrderByField really walks the records in the field's order, so that FindKey
+    // lands on the first record at or past a key in it. A store that keeps no orders walks in
+    // file order whatever is asked, and a reader must look at every record.
+    virtual bool KeepsFieldOrders() const { return false; }
     virtual int32_t LastStatus(Handle handle) = 0;
     virtual Handle CreateDatabase(const std::string& path, uint32_t typeCode,
                                   uint32_t creatorCode) = 0;

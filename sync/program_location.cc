@@ -48,6 +48,20 @@ std::string MakeFolder(const fs::path& folder) {
     return {};
 }
 
+// The folders that hold the programs of the whole system. A program found there shares the
+// folder with every other one: it is not the program's own folder, even for the superuser who
+// may write to it.
+bool SystemProgramFolder(const fs::path& folder) {
+    static const char* const kSystemFolders[] = {"/bin",       "/sbin",           "/usr/bin",
+                                                 "/usr/sbin",  "/usr/local/bin",  "/usr/local/sbin",
+                                                 "/usr/games", "/usr/local/games"};
+    const fs::path normal = folder.lexically_normal();
+    for (const char* system : kSystemFolders) {
+        if (normal == fs::path(system) || normal == fs::path(system) / "") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool UserMayWrite(const fs::path& folder) {
@@ -64,7 +78,8 @@ bool UserMayWrite(const fs::path& folder) {
 
 DataFolderChoice ChooseDataFolder(const DataFolderSources& sources) {
     if (!sources.horavelHome.empty()) return {sources.horavelHome, {}};
-    if (!sources.programFolder.empty() && UserMayWrite(sources.programFolder)) {
+    if (!sources.programFolder.empty() && !SystemProgramFolder(sources.programFolder) &&
+        UserMayWrite(sources.programFolder)) {
         return {sources.programFolder.string(), {}};
     }
     fs::path base;

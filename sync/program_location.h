@@ -31,7 +31,8 @@ struct DataFolderChoice {
 //  3. else $XDG_DATA_HOME/horavel-rezevi, or ~/.local/share/horavel-rezevi when XDG_DATA_HOME
 //     is unset or not an absolute path; it is created (readable by the user alone) when
 //     missing, and must be a folder.
-// An installed program's folder (/usr/bin) is not the user's to write, so its data goes to 3.
+// An installed program's folder (/usr/bin) is not the user's to write, so its data goes to 3;
+// nor is it the program's own folder, so the superuser's data goes to 3 as well.
 [[nodiscard]] DataFolderChoice ChooseDataFolder(const DataFolderSources& sources);
 
 // The sources of this process: its environment and the folder of its executable.

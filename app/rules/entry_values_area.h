@@ -58,6 +58,7 @@ class EntryValuesArea final : public EntryListView {
     void SetEditAreaEnabled(bool) override {}
     void SetStatusPanel(int, const std::string&) override {}
     void SetMenuEnabled(std::string_view, bool) override {}
+    void SetEntryMark(EntryMark) override {}
     void Focus(std::string_view control) override { focused_ = Known(control); }
     void FocusNext() override {}
 

@@ -35,6 +35,7 @@ class StoreEngine final : public RecordStore {
     int32_t RecordIndex(Handle handle) override;
     bool GetField(Handle handle, int32_t field, FieldValue& value) override;
     void OrderByField(Handle handle, int32_t field) override;
+    bool KeepsFieldOrders() const override { return true; }
     int32_t LastStatus(Handle handle) override;
     Handle CreateDatabase(const std::string& path, uint32_t typeCode,
                           uint32_t creatorCode) override;

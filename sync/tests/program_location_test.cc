@@ -66,6 +66,13 @@ TEST_F(DataFolderTest, WhereTheDataLives) {
         {"relative XDG_DATA_HOME is ignored", true, {"", "share", home(), program()}, userData()},
         {"program folder gone", false, {"", "", home(), temp_ / "missing"}, userData()},
         {"program folder unknown", false, {"", "", home(), ""}, userData()},
+        // The system's program folders hold every program: even where this user may write
+        // there (the superuser), the data is not kept among them.
+        {"system program folder", false, {"", "", home(), "/usr/bin"}, userData()},
+        {"system program folder, spelt loosely",
+         false,
+         {"", "", home(), "/usr/local/bin/"},
+         userData()},
     };
     for (const auto& c : cases) {
         fs::permissions(program(), fs::perms::owner_all);

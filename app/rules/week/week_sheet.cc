@@ -66,13 +66,6 @@ bool WeekSheet::MoveWeek(int weeks) {
 
 namespace {
 
-// Whether the store is the process's own engine, which keeps a sorted order of a field up to
-// date as records are stored and finds a value in it (record_store.h, "Orders" and
-// "FindKey"). A stand-in store is walked whole.
-bool KeepsFieldOrders(store::RecordStore& s) {
-    return &s == &store::RecordStore::Instance();
-}
-
 // Puts the entries back in their file order, however the week's read ends: the entry list
 // walks them in that order.
 class FileOrderAgain {
@@ -121,7 +114,7 @@ std::vector<WeekRow> WeekSheet::ReadWeek(DateTime from) {
         cell.hours.ticks += entry.Hours.ticks;
         row.total.ticks += entry.Hours.ticks;
     };
-    if (KeepsFieldOrders(s)) {
+    if (s.KeepsFieldOrders()) {
         // In date order the week's entries stand together: found by the first day, read until
         // the day after the last. A week is a small part of the entries.
         FileOrderAgain fileOrder(s, entries);
