@@ -25,6 +25,11 @@ class SecondaryWindows : public LookupService {
     virtual bool ShowRestoreEntries() = 0;
     // Utilities > "Export Entries...".
     virtual void ShowExportEntries() = 0;
+    // A company was shown in the main window: what the lookup remembers between its windows
+    // (the look-up-by choice of each kind) belonged to the previous one and is forgotten.
+    virtual void CompanyShown() {}
+    // The entry list was listed on `date`, the program's current date, which the lookup shows.
+    virtual void ListDated(codec::DateTime /*date*/) {}
 };
 
 // Stands in until those windows are built: each command does nothing and changes nothing;
