@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/widgets/window_size.h"
 #include "sync/windows/window_parts.h"
 
 namespace horavel::app {
@@ -63,7 +64,7 @@ RestoreEntriesWindow::RestoreEntriesWindow(RestoreEntriesRules& rules, const std
     layout->addWidget(snapshots_, 1);
     layout->addWidget(grid_, 3);
     layout->addLayout(buttons);
-    resize(860, 560);
+    ResizeWithinScreen(this, {860, 560});
     if (!rules_.choices().empty()) snapshots_->setCurrentRow(0);
 }
 
