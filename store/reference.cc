@@ -1,5 +1,6 @@
 #include "store/reference.h"
 
+#include <cmath>
 #include <variant>
 
 #include "horavel/codec/text_forms.h"
@@ -52,8 +53,34 @@ std::string TextAt(RecordStore& store, Handle handle, int position) {
 
 Currency CurrencyAt(RecordStore& store, Handle handle, int position) {
     const FieldValue value = FieldAt(store, handle, position);
-    if (const auto* c = std::get_if<Currency>(&value)) return *c;
-    return {};
+    // The sync side may write a rate or factor as any numeric type; each is taken as the
+    // number it holds. Anything else would be read as a rate the record does not have, so it
+    // is refused, naming the field.
+    const std::string field = "Field " + std::to_string(position) + " holds ";
+    return std::visit(
+        [&](const auto& v) -> Currency {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, Currency>) {
+                return v;
+            } else if constexpr (std::is_same_v<T, int16_t> || std::is_same_v<T, int32_t>) {
+                return {int64_t{v} * Currency::kScale};
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (std::isnan(v)) throw StoreError(13, field + "a Double that is no number.");
+                // Rounded to four places, half away from zero.
+                const double ticks = std::round(v * Currency::kScale);
+                constexpr double kLimit = 9.2e18;  // within int64_t
+                if (!(std::fabs(ticks) < kLimit)) {
+                    throw StoreError(13, field + "a Double beyond the range of currency.");
+                }
+                return {static_cast<int64_t>(ticks)};
+            } else if constexpr (std::is_same_v<T, std::monostate>) {
+                return {};  // no value of its own
+            } else {
+                static constexpr const char* kTypes[] = {"", "", "", "String", "Boolean", "Date"};
+                throw StoreError(13, field + "a " + kTypes[value.index()] + ", not a number.");
+            }
+        },
+        value);
 }
 
 std::string PadKey(std::string_view part, size_t width) {

@@ -14,7 +14,9 @@ namespace horavel::store {
 // The value of the current record's field at `position` as text; a String field as stored,
 // any other type in its text form. Throws StoreError when the table has fewer fields.
 std::string TextAt(RecordStore& store, Handle handle, int position);
-// The field at `position` as currency; 0 when the field holds no number.
+// The field at `position` as currency: a Currency, Integer, Long or Double field as the number it
+// holds (a Double rounded to four places), 0 for a field with no value. Throws StoreError 13
+// for a field of any other type, and for a Double that is not a number or beyond the range.
 Currency CurrencyAt(RecordStore& store, Handle handle, int position);
 
 // The key text of a lookup: each part left-justified in a field of `width` blanks (a longer

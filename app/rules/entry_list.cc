@@ -62,6 +62,7 @@ void EntryList::Load(bool fromCompanyChange) {
     } done{reloading_};
     Guarded([&] {
         loadDate_ = clock_.Today();
+        secondary_.ListDated(loadDate_);
         sortColumn_ = -1;
         ascending_ = true;
         if (frame_.flags().NeedsSync) {
@@ -139,7 +140,9 @@ void EntryList::ShowCompany() {
         view_.SetText("txtUser", "");
         view_.SetText("lblUserName", "");
     }
+    // The filter and what the lookup remembers belonged to the previous company.
     filter_ = {};
+    secondary_.CompanyShown();
     shownCompany_ = company;
     editor_->SetUpForCompany();
 }

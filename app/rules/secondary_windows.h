@@ -31,6 +31,11 @@ class SecondaryWindows : public LookupService {
     // Utilities > "Week Sheet..." over the week of `day`. The entry to show in the list when
     // the sheet was closed on a day of several entries; nothing otherwise.
     virtual std::optional<uint32_t> ShowWeekSheet(codec::DateTime /*day*/) { return std::nullopt; }
+    // A company was shown in the main window: what the lookup remembers between its windows
+    // (the look-up-by choice of each kind) belonged to the previous one and is forgotten.
+    virtual void CompanyShown() {}
+    // The entry list was listed on `date`, the program's current date, which the lookup shows.
+    virtual void ListDated(codec::DateTime /*date*/) {}
 };
 
 // Stands in until those windows are built: each command does nothing and changes nothing;

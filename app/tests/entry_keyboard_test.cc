@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -72,17 +73,36 @@ class KeyboardFixture : public ::testing::Test {
         QTest::keyClick(Focused(), key, modifiers);
         Settle();
     }
-    // Tab until the control has the focus; false when the Tab order never reaches it.
-    bool TabTo(const char* name) {
+    // Tab (or `key`, Backtab) until the control has the focus; false when the Tab order never
+    // reaches it.
+    bool TabTo(const char* name, Qt::Key key = Qt::Key_Tab) {
         for (int tab = 0; tab < 30; ++tab) {
             if (FocusedName() == name) return true;
-            Key(Qt::Key_Tab);
+            Key(key);
         }
         return false;
+    }
+    // From a new entry's date: 01EVER00, P1000, activity 100 and its option as it is, up to
+    // the multiplier box.
+    void TypeCodesUpToTheMultiplier() {
+        Key(Qt::Key_Return);
+        Type("01ever00");
+        Key(Qt::Key_Return);
+        Type("p1000");
+        Key(Qt::Key_Return);
+        Type("100");
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Return);
     }
     void Type(const char* text) {
         QTest::keyClicks(Focused(), text);
         Settle();
+    }
+    // Alt and a button's access key: the button is pressed a moment after the key, as a click
+    // shows itself.
+    void AccessKey(Qt::Key key) {
+        Key(key, Qt::AltModifier);
+        QTest::qWait(250);
     }
     template <typename T>
     T* Find(const char* name) {
@@ -277,6 +297,96 @@ TEST_F(KeyboardTest, ACodeNotFoundKeepsTheFocusWhenTabbingAway) {
     EXPECT_EQ(Find<QLineEdit>("txtCustomer")->text(), "02MAPL01");
     EXPECT_EQ(Find<QLineEdit>("txtCustomer")->selectedText(), "02MAPL01");
 }
+
+TEST_F(KeyboardTest, AltOSavesWhatTheBoxTypedIntoShows) {
+    // A time entry up to its hours, then back into the multiplier box.
+    TypeCodesUpToTheMultiplier();
+    ASSERT_EQ(FocusedName(), "txtMultiplierCode");
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(FocusedName(), "txtHours");
+    Type("3");
+    ASSERT_TRUE(TabTo("txtMultiplierCode", Qt::Key_Backtab));
+    // A multiplier typed and erased again: no multiplier, factor 1.
+    Type("2");
+    Key(Qt::Key_Backspace);
+    AccessKey(Qt::Key_O);
+    EXPECT_TRUE(messages.asked.empty()) << messages.texts().front();
+    auto stored = StoredEntries();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].Multiplier_Number, "");
+    EXPECT_EQ(stored[1].Multiplier_Factor, Money(1));
+    EXPECT_EQ(stored[1].Hours, Money(3));
+    EXPECT_EQ(stored[1].Amount, Money(375));
+
+    // A customer typed over another and saved without leaving the box; then one not found.
+    const auto typeUpToHoursAndBack = [&] {
+        ASSERT_EQ(FocusedName(), "dtpDate");
+        TypeCodesUpToTheMultiplier();
+        Key(Qt::Key_Return);
+        ASSERT_EQ(FocusedName(), "txtHours");
+        Type("2");
+        ASSERT_TRUE(TabTo("txtCustomer", Qt::Key_Backtab));
+    };
+    typeUpToHoursAndBack();
+    Type("02mapl01");
+    AccessKey(Qt::Key_O);
+    EXPECT_TRUE(messages.asked.empty()) << messages.texts().front();
+    stored = StoredEntries();
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[2].Customer_Number, "02MAPL01");
+    EXPECT_EQ(stored[2].Project_Number, "") << "P1000 is not a project of 02MAPL01";
+    EXPECT_EQ(stored[2].Hours, Money(2));
+
+    typeUpToHoursAndBack();
+    Type("nowhere");
+    AccessKey(Qt::Key_O);
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid Client Code."});
+    EXPECT_EQ(FocusedName(), "txtCustomer");
+    EXPECT_EQ(Find<QLineEdit>("txtCustomer")->selectedText(), "01EVER00");
+    EXPECT_EQ(StoredEntries().size(), 3u);
+    EXPECT_TRUE(program.entryList()->state().Changed) << "the entry stays on screen";
+}
+
+// The number boxes read and show numbers as the user's locale writes them; what is stored is
+// the same number either way.
+class LocaleKeyboardTest : public KeyboardTest, public ::testing::WithParamInterface<QLocale> {
+  protected:
+    void SetUp() override {
+        QLocale::setDefault(GetParam());
+        KeyboardTest::SetUp();
+    }
+    void TearDown() override { QLocale::setDefault(previous_); }
+
+  private:
+    QLocale previous_;
+};
+
+TEST_P(LocaleKeyboardTest, ARateTypedWithTheLocalesDecimalSeparatorIsStoredAsShown) {
+    const QString point = GetParam().decimalPoint();
+    TypeCodesUpToTheMultiplier();
+    Key(Qt::Key_Return);  // no multiplier
+    ASSERT_EQ(FocusedName(), "txtHours");
+    Type(QString("2" + point + "5").toUtf8().constData());
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Find<QLineEdit>("txtHours")->text(), "2" + point + "50");
+    ASSERT_EQ(FocusedName(), "txtRate");
+    Type(QString("1" + point + "5").toUtf8().constData());
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Find<QLineEdit>("txtRate")->text(), "1" + point + "500");
+    EXPECT_EQ(Find<QLineEdit>("txtAmount")->text(), "3" + point + "75");
+    AccessKey(Qt::Key_O);
+    EXPECT_TRUE(messages.asked.empty()) << messages.texts().front();
+    const auto stored = StoredEntries();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].Hours, Money(2.5));
+    EXPECT_EQ(stored[1].Rate, Money(1.5));
+    EXPECT_EQ(stored[1].Amount, Money(3.75));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleKeyboardTest,
+                         ::testing::Values(QLocale(QLocale::German, QLocale::Germany),
+                                           QLocale(QLocale::English, QLocale::UnitedStates)),
+                         [](const auto& param) { return param.param.name().toStdString(); });
 
 class LookupFromTheWindowTest : public KeyboardFixture<ProgramWindows> {
   protected:

@@ -95,6 +95,21 @@ TEST_F(EntryListTest, CompanyChangeReloadsForTheChosenCompany) {
     EXPECT_EQ(list().shownCompany(), "XYZ");
 }
 
+TEST_F(EntryListTest, TheLookupsHearTheListsDateAndEachCompanyShown) {
+    EXPECT_EQ(secondary.listDate, clock.today);
+    EXPECT_EQ(secondary.companiesShown, 1);
+    const codec::DateTime listed = clock.today;
+    clock.today = codec::DateTime::FromCivil(2024, 3, 16);
+    EXPECT_EQ(secondary.listDate, listed) << "the date is the list's, not the clock's";
+    list().Load();
+    EXPECT_EQ(secondary.listDate, clock.today);
+    EXPECT_EQ(secondary.companiesShown, 1) << "the same company again";
+    view().companyBox = "XYZ";
+    list().CompanyBoxPressed();
+    list().CompanyBoxChosen();
+    EXPECT_EQ(secondary.companiesShown, 2);
+}
+
 TEST_F(EntryListTest, ACompanyThatCannotOpenEmptiesTheListAndSaysSo) {
     memory.DeleteDatabase(folder + "/XYZOptions-Hrvl", 0, 0);
     list().RowChosen(0);

@@ -188,6 +188,26 @@ TEST_F(LookupWindowTest, TheLookUpByListAppliesChoicesByItsOwnKeys) {
     });
 }
 
+TEST_F(LookupWindowTest, TheListsDateIsShownAndAnotherCompanyForgetsTheLookUpByChoices) {
+    // The list was loaded the day before the clock's today: the lookup shows the list's date.
+    windows.ListDated(codec::DateTime::FromCivil(2024, 3, 14));
+    Show({"Customer", "", false, ""}, [&](LookupWindow& w) {
+        EXPECT_EQ(Find<QLabel>(w, "StatusBar1Panel4")->text(), "03/14/2024");
+        auto* by = Find<QComboBox>(w, "cboLookupBy");
+        by->setFocus();
+        by->setCurrentIndex(1);
+        QTest::keyClick(by, Qt::Key_Return);
+        QTest::keyClick(by, Qt::Key_Escape);
+    });
+    Show({"Customer", "", false, ""}, [&](LookupWindow& w) {
+        EXPECT_EQ(Find<QComboBox>(w, "cboLookupBy")->currentIndex(), 1) << "remembered";
+    });
+    windows.CompanyShown();
+    Show({"Customer", "", false, ""}, [&](LookupWindow& w) {
+        EXPECT_EQ(Find<QComboBox>(w, "cboLookupBy")->currentIndex(), 0) << "forgotten";
+    });
+}
+
 TEST_F(LookupWindowTest, ClicksEscapeAndHelp) {
     LookupResult result = Show({"Activity", "", false, ""}, [&](LookupWindow& w) {
         auto* grid = Find<QTableView>(w, "msgLookup");

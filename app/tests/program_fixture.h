@@ -42,6 +42,10 @@ class RecordingSecondaryWindows : public SecondaryWindows {
         return entriesRestored;
     }
     void ShowExportEntries() override { Call("export entries"); }
+    void CompanyShown() override { ++companiesShown; }
+    void ListDated(codec::DateTime date) override { listDate = date; }
+    int companiesShown = 0;
+    codec::DateTime listDate;
     // Answers lookups from `lookupAnswers` in order, then with `lookupAnswer`, recording each
     // request.
     LookupResult ShowLookup(const LookupRequest& request) override {

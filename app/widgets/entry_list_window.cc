@@ -23,6 +23,7 @@
 #include "app/widgets/help_window.h"
 #include "app/widgets/named_controls.h"
 #include "app/widgets/sort_mark_header.h"
+#include "app/widgets/window_size.h"
 #include "horavel/codec/field_codec.h"
 
 namespace horavel::app {
@@ -178,7 +179,7 @@ EntryListWindow::EntryListWindow(QWidget* parent) : QMainWindow(parent) {
                            {"lblDescription", "txtDescription"}});
     grid_->setAccessibleName("Entries");
 
-    resize(Pixels(14100), Pixels(8700));
+    ResizeWithinScreen(this, {Pixels(14100), Pixels(8700)});
 }
 
 int EntryListWindow::Pixels(int twips) const {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/widgets/window_size.h"
 #include "sync/windows/window_parts.h"
 
 namespace horavel::app {
@@ -61,7 +62,7 @@ ExportEntriesWindow::ExportEntriesWindow(store::Databases& databases, MessageSer
     buttons->addWidget(cancel);
     buttons->addWidget(help);
     grid->addLayout(buttons, 1, 0, 1, 3);
-    resize(560, 120);
+    ResizeWithinScreen(this, {560, 120});
 }
 
 }  // namespace horavel::app

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/rules/app_title.h"
+#include "app/widgets/window_size.h"
 
 // The help page is compiled into this static library; nothing else refers to its resource
 // object, so the linker would leave it out unless it is registered by name here.
@@ -24,7 +25,7 @@ HelpWindow::HelpWindow(const QString& topic, QWidget* parent) : QDialog(parent) 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(text);
-    resize(560, 480);
+    ResizeWithinScreen(this, {560, 480});
 }
 
 }  // namespace horavel::app

@@ -21,14 +21,10 @@
 #include "app/widgets/help_window.h"
 #include "app/widgets/named_controls.h"
 #include "app/widgets/sort_mark_header.h"
+#include "app/widgets/window_size.h"
 
 namespace horavel::app {
 namespace {
-
-// The grid and the chart take the window's inner width less this margin, and its inner height
-// divided by kFiguresHeightDivisor.
-constexpr int kFiguresMarginTwips = 240;
-constexpr double kFiguresHeightDivisor = 1.32;
 
 // The total box under each grid column; the label "Totals" stands under the date.
 constexpr std::array<const char*, kSummaryColumnCount> kTotalBoxes = {
@@ -99,9 +95,11 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     chart_->setRenderHint(QPainter::Antialiasing);
     chart_->chart()->setTitle("Hours per day");
     chart_->chart()->legend()->setAlignment(Qt::AlignBottom);
-    chart_->setMinimumWidth(TwipsToPixels(this, 3000));
+    // The grid keeps the width of its columns; the chart takes the rest of the width, and the
+    // two take every height the totals and buttons leave.
+    chart_->setMinimumSize(TwipsToPixels(this, 3000), TwipsToPixels(this, 2400));
     side->addWidget(chart_, 1);
-    layout->addWidget(figures_);
+    layout->addWidget(figures_, 1);
 
     auto* totals = new QHBoxLayout;
     totals->addWidget(Caption("lblTotals", "Totals", this));
@@ -126,7 +124,6 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     }
     grid_->setAccessibleName("Hours by day");
     chart_->setAccessibleName("Hours per day chart");
-    layout->addStretch(1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -150,7 +147,7 @@ HoursSummaryWindow::HoursSummaryWindow(QWidget* parent) : QDialog(parent) {
     picDown_->setPixmap(SortPicture(false, palette().color(QPalette::ButtonText)));
     picDown_->hide();
 
-    resize(TwipsToPixels(this, 14400), TwipsToPixels(this, 7200));
+    ResizeWithinScreen(this, {TwipsToPixels(this, 14400), TwipsToPixels(this, 7200)});
 }
 
 bool HoursSummaryWindow::event(QEvent* event) {
@@ -164,19 +161,6 @@ void HoursSummaryWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);  // Escape closes the window
-}
-
-void HoursSummaryWindow::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    SizeFiguresArea();
-}
-
-void HoursSummaryWindow::SizeFiguresArea() {
-    // A minimised window (inner height 0) keeps the figures as they were.
-    const QRect inner = contentsRect();
-    if (inner.height() <= 0) return;
-    figures_->setFixedSize(inner.width() - TwipsToPixels(this, kFiguresMarginTwips),
-                           static_cast<int>(inner.height() / kFiguresHeightDivisor));
 }
 
 void HoursSummaryWindow::OpenHelp() {

@@ -38,10 +38,8 @@ class HoursSummaryWindow : public QDialog, public HoursSummaryView {
   protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
-    void SizeFiguresArea();
     void OpenHelp();
 
     HoursSummary* rules_ = nullptr;

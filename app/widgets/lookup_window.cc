@@ -17,6 +17,7 @@
 
 #include "app/widgets/help_window.h"
 #include "app/widgets/named_controls.h"
+#include "app/widgets/window_size.h"
 #include "store/record_store.h"
 
 namespace horavel::app {
@@ -110,7 +111,7 @@ LookupWindow::LookupWindow(MessageService& messages, QWidget* parent)
     bar->setSizeGripEnabled(false);
     outer->addWidget(bar);
 
-    resize(Pixels(9600), Pixels(5400));
+    ResizeWithinScreen(this, {Pixels(9600), Pixels(5400)});
 }
 
 int LookupWindow::Pixels(int twips) const {

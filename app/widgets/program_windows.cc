@@ -54,7 +54,8 @@ LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
     } shown(dialogOpen_);
     LookupWindow window(messages_, QApplication::activeWindow());
     Lookup lookup(databases_->store(), handle, spec, request,
-                  {databases_->employee().number, databases_->currentCompany(), clock_.Today()},
+                  {databases_->employee().number, databases_->currentCompany(),
+                   listDate_.value_or(clock_.Today())},
                   lookupBy_, window);
     window.Bind(&lookup);
     try {

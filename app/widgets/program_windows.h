@@ -3,6 +3,8 @@
 // the transaction filter and the lookup window, each shown modally over the program's
 // databases.
 
+#include <optional>
+
 #include "app/rules/clock.h"
 #include "app/rules/lookup_kinds.h"
 #include "app/widgets/sync_windows.h"
@@ -28,14 +30,18 @@ class ProgramWindows final : public SyncWindows {
     bool ShowRestoreEntries() override;
     void ShowExportEntries() override;
     std::optional<uint32_t> ShowWeekSheet(codec::DateTime day) override;
+    void CompanyShown() override { lookupBy_ = {}; }
+    void ListDated(codec::DateTime date) override { listDate_ = date; }
 
   private:
     const Clock& clock_;
     store::Databases* databases_ = nullptr;
     bool* dialogOpen_ = nullptr;
     MessageService& messages_;
-    // The lookup's look-up-by choice per kind outlives each lookup window.
+    // The lookup's look-up-by choice per kind outlives each lookup window, for one company.
     RememberedLookupBy lookupBy_;
+    // The program's current date, the entry list's; today's until the list is first listed.
+    std::optional<codec::DateTime> listDate_;
 };
 
 }  // namespace horavel::app

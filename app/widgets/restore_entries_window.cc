@@ -11,6 +11,7 @@
 
 #include "app/widgets/named_controls.h"
 #include "app/widgets/restore_candidates_model.h"
+#include "app/widgets/window_size.h"
 #include "sync/windows/window_parts.h"
 
 namespace horavel::app {
@@ -115,7 +116,7 @@ RestoreEntriesWindow::RestoreEntriesWindow(RestoreEntriesRules& rules, const std
     setTabOrder(grid_, restore);
     setTabOrder(restore, close);
     setTabOrder(close, help);
-    resize(900, 600);
+    ResizeWithinScreen(this, {900, 600});
     if (!rules_.choices().empty()) snapshots_->setCurrentRow(0);
 }
 

@@ -20,6 +20,7 @@
 #include "app/widgets/line_edit_box.h"
 #include "app/widgets/named_controls.h"
 #include "app/widgets/week/week_sheet_model.h"
+#include "app/widgets/window_size.h"
 #include "sync/windows/window_parts.h"
 
 namespace horavel::app {
@@ -237,7 +238,7 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     connect(help, &QPushButton::clicked, this, [this] { sync::windows::SendF1(this); });
 
     ShowWeek();
-    resize(1180, 560);
+    ResizeWithinScreen(this, {1180, 560});
     grid_->setFocus();
 }
 
