@@ -237,6 +237,7 @@ codec::Status JournalFile::Append(const JournalCommit& commit, bool sync) {
 }
 
 codec::Status JournalFile::Sync() {
+    if (!syncs_) return {};
     if (::fdatasync(fd_) != 0) return FileError("cannot sync the journal", path_);
     return {};
 }
