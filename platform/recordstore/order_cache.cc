@@ -42,6 +42,10 @@ bool CachedOrders::Recall(const std::vector<int32_t>& fields, ChunkedSequence& s
     return OrderCache::Instance().Recall(*file_, fields, sequence);
 }
 
+bool CachedOrders::Holds(const std::vector<int32_t>& fields) const {
+    return file_ && OrderCache::Instance().Holds(*file_, fields);
+}
+
 void CachedOrders::Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence) const {
     if (!file_ || sequence.size() != file_->records) return;
     std::vector<uint32_t> slots;
@@ -55,12 +59,21 @@ OrderCache& OrderCache::Instance() {
     return cache;
 }
 
+std::vector<OrderCache::Kept>::iterator OrderCache::Find(const FileIdentity& file,
+                                                         const std::vector<int32_t>& fields) {
+    return std::find_if(kept_.begin(), kept_.end(),
+                        [&](const Kept& k) { return k.fields == fields && k.file == file; });
+}
+
+bool OrderCache::Holds(const FileIdentity& file, const std::vector<int32_t>& fields) {
+    std::lock_guard hold(CacheLock());
+    return Find(file, fields) != kept_.end();
+}
+
 bool OrderCache::Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
                         ChunkedSequence& sequence) {
     std::lock_guard hold(CacheLock());
-    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
-        return k.fields == fields && k.file == file;
-    });
+    const auto found = Find(file, fields);
     if (found == kept_.end()) return false;
     sequence.Assign(found->slots);
     ++recalls_;

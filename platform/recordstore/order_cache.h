@@ -52,6 +52,8 @@ class CachedOrders {
 
     // Fills `sequence` with the order by `fields` kept for this file; false when none is.
     bool Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence) const;
+    // Whether an order by `fields` is kept for this file.
+    bool Holds(const std::vector<int32_t>& fields) const;
     void Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence) const;
     // The table no longer holds the file's records.
     void Forget() { file_.reset(); }
@@ -69,6 +71,7 @@ class OrderCache {
     // Fills `sequence` with the order kept for the file; false when none is.
     bool Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
                 ChunkedSequence& sequence);
+    bool Holds(const FileIdentity& file, const std::vector<int32_t>& fields);
     void Keep(const FileIdentity& file, const std::vector<int32_t>& fields,
               std::vector<uint32_t> slots);
     void Clear();
@@ -81,6 +84,8 @@ class OrderCache {
         std::vector<int32_t> fields;
         std::vector<uint32_t> slots;
     };
+    // The order kept for the file by `fields`, or kept_.end(); the caller holds the lock.
+    std::vector<Kept>::iterator Find(const FileIdentity& file, const std::vector<int32_t>& fields);
     std::vector<Kept> kept_;  // least recently used first
     size_t slots_ = 0;
     size_t recalls_ = 0;

@@ -438,9 +438,13 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
         if (best) return {true, *best};
     }
 
-    const bool indexed = std::any_of(sorted_.begin(), sorted_.end(), [&](const auto& order) {
-        return order->fields == std::vector<int32_t>{field};
-    });
+    // An order by the field, sorted already or kept from an earlier opening of this very file,
+    // is searched instead of the records: recalling it costs less than one scan.
+    const bool indexed = std::any_of(sorted_.begin(), sorted_.end(),
+                                     [&](const auto& order) {
+                                         return order->fields == std::vector<int32_t>{field};
+                                     }) ||
+                         cachedOrders_.Holds({field});
     if (!indexed && unindexedFinds_[field] < kScansBeforeIndex) {
         ++unindexedFinds_[field];
         // A scan of its own for each kind of match, so that each tests records in a tight loop.

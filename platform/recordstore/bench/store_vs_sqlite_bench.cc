@@ -36,7 +36,10 @@
 //   the store's open, the same finds, close. Each side's files are in the page cache. SQLite
 //   reads a copy in `journal_mode=DELETE`: a connection that only reads then makes no log
 //   file, where one in WAL would create and remove its -wal file at every open and close.
-// - The open floor reads the file into a buffer that is not cleared first.
+// - The open floor reads the file into a buffer that is not cleared first. The store's open
+//   is followed by one find by key, which searches the key order kept from an earlier opening
+//   of the same unchanged file (the checks above ordered it), as finds in a reference
+//   database reopened at every reload of the program's list do.
 // - The commit floor writes the commit bytes the store's journal receives (read back from a
 //   journal before its fold) into a file already zeroed to their end and on the disk, so no
 //   write allocates; one fdatasync after each.
