@@ -27,9 +27,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/rules/lookup.h"
 #include "bench/ratio_reporter.h"
@@ -164,8 +166,12 @@ Fixture& TheFixture() {
     sqlite3_finalize(insert);
     Exec(db, "COMMIT;");
     sqlite3_close(db);
-    // What was written reaches the disk before any timing, on its own.
+    // What was written reaches the disk before any timing, on its own, and the files' times
+    // settle, as those of a customers database written by a synchronisation have when the
+    // program opens it: orders of a file changed moments ago are kept under a checksum of its
+    // bytes too.
     ::sync();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(store::CachedOrders::kSettledNs));
     return *f;
 }
 

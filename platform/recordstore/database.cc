@@ -25,6 +25,9 @@
 //    pages out of order) the journal is kept aside as N.pdb-journal-damaged before the fold.
 // 6. The journal file is also the database's lock: an exclusive flock held from open to
 //    close. It is never renamed, so every process locks the same file.
+// 7. A journal's header is written only once its name is on the disk: a new database's
+//    folder is synced when its file is renamed into place, and opening a database whose
+//    journal is missing or has no header syncs the folder before writing one.
 #include "database.h"
 
 #include <fcntl.h>
@@ -131,6 +134,13 @@ codec::Status Database::Recover(const FileBuffer& journalBytes) {
         codec::Error error = state.error();
         error.description += " (" + paths_.journal + ")";
         return error;
+    }
+    // A journal without a header may be one this open has just made, or one whose maker
+    // died before the folder was synced: its name may not survive a power cut, and with it
+    // every commit made before the next fold. The folder is synced before the header is
+    // written, so a journal with a header always has a name on the disk.
+    if (state.value() == JournalState::kEmpty) {
+        if (auto ok = SyncFolder(paths_.folder); !ok) return ok;
     }
     if (state.value() != JournalState::kReplayed) return journal_.Reset(generation);
 

@@ -96,6 +96,10 @@ codec::Status ReplaceFileUnsynced(const std::string& temporary, const std::strin
 codec::Status ReplaceFileDurably(const std::string& temporary, const std::string& target,
                                  const std::string& folder, codec::ByteView bytes) {
     if (auto ok = WriteAndRename(temporary, target, bytes, true); !ok) return ok;
+    return SyncFolder(folder);
+}
+
+codec::Status SyncFolder(const std::string& folder) {
     const Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || ::fsync(dir.get()) != 0) return FileSystemError("cannot sync", folder);
     return {};

@@ -46,6 +46,9 @@ codec::Status ReplaceFileDurably(const std::string& temporary, const std::string
 codec::Status ReplaceFileUnsynced(const std::string& temporary, const std::string& target,
                                   codec::ByteView bytes);
 
+// Makes the folder's names as they are now survive a power cut.
+codec::Status SyncFolder(const std::string& folder);
+
 codec::Error FileSystemError(const std::string& what, const std::string& path);
 
 }  // namespace horavel::store

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <ctime>
 #include <mutex>
+
+#include "crc32c.h"
 
 namespace horavel::store {
 namespace {
@@ -33,25 +36,37 @@ CachedOrders CachedOrders::ForFile(const std::string& path, size_t fileSize,
                                 Nanoseconds(info.st_mtim),
                                 header.creationDate,
                                 header.modificationNumber,
-                                records};
+                                records,
+                                std::nullopt};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const int64_t latest = std::max(orders.file_->changedNs, orders.file_->modifiedNs);
+    orders.recent_ = Nanoseconds(now) - latest < kSettledNs;  // a time ahead of the clock too
     return orders;
 }
 
-bool CachedOrders::Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence) const {
+const FileIdentity& CachedOrders::Identity(codec::ByteView read) const {
+    if (recent_ && !file_->contents) file_->contents = Crc32c(0, read.data(), read.size());
+    return *file_;
+}
+
+bool CachedOrders::Holds(const std::vector<int32_t>& fields, codec::ByteView read) const {
+    return file_ && OrderCache::Instance().Holds(Identity(read), fields);
+}
+
+bool CachedOrders::Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence,
+                          codec::ByteView read) const {
     if (!file_) return false;
-    return OrderCache::Instance().Recall(*file_, fields, sequence);
+    return OrderCache::Instance().Recall(Identity(read), fields, sequence);
 }
 
-bool CachedOrders::Holds(const std::vector<int32_t>& fields) const {
-    return file_ && OrderCache::Instance().Holds(*file_, fields);
-}
-
-void CachedOrders::Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence) const {
+void CachedOrders::Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence,
+                        codec::ByteView read) const {
     if (!file_ || sequence.size() != file_->records) return;
     std::vector<uint32_t> slots;
     slots.reserve(sequence.size());
     sequence.ForEach([&](uint32_t slot) { slots.push_back(slot); });
-    OrderCache::Instance().Keep(*file_, fields, std::move(slots));
+    OrderCache::Instance().Keep(Identity(read), fields, std::move(slots));
 }
 
 OrderCache& OrderCache::Instance() {

@@ -11,6 +11,12 @@
 //    rewrites the file (a fold renames a new file over it; a synchronisation deletes and
 //    creates it) gives another identity, so an order is never handed to records it was not
 //    computed from.
+//    That holds only once the file's times are older than the file system's clock tick: a
+//    file rewritten in place, or made again under a reused inode, within the tick its times
+//    fall in, with the same size and header, would keep every part of its identity. While
+//    its times are that recent the identity also holds a checksum of the bytes read, which
+//    is taken only when an order is kept or recalled. An order kept under a checksum is not
+//    recalled by the same file once it has settled: it is sorted once more.
 // 2. A table keeps and recalls orders only while it holds exactly the file's records: the
 //    first commit applied to it (a replayed journal included) ends that.
 // 3. An order is a list of slots, which a table numbers in file order when it reads the file:
@@ -38,6 +44,7 @@ struct FileIdentity {
     uint32_t creationDate = 0;
     uint32_t modificationNumber = 0;
     size_t records = 0;
+    std::optional<uint32_t> contents;  // CRC-32C of the bytes read, while the times are recent
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
@@ -51,15 +58,26 @@ class CachedOrders {
                                 const pdb::PdbHeader& header, size_t records);
 
     // Fills `sequence` with the order by `fields` kept for this file; false when none is.
-    bool Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence) const;
+    // `read` is the file's bytes as the table read them.
+    bool Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence,
+                codec::ByteView read) const;
+    void Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence,
+              codec::ByteView read) const;
     // Whether an order by `fields` is kept for this file.
-    bool Holds(const std::vector<int32_t>& fields) const;
-    void Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence) const;
+    bool Holds(const std::vector<int32_t>& fields, codec::ByteView read) const;
     // The table no longer holds the file's records.
     void Forget() { file_.reset(); }
 
+    // How long after a file's times a change to it is sure to give it other times: longer
+    // than the clock tick of any file system a data folder may be on.
+    static constexpr int64_t kSettledNs = int64_t{3'000'000'000};
+
   private:
-    std::optional<FileIdentity> file_;
+    // The identity, with the checksum of `read` when the times were recent.
+    const FileIdentity& Identity(codec::ByteView read) const;
+
+    mutable std::optional<FileIdentity> file_;
+    bool recent_ = false;
 };
 
 // The cache of this process.

@@ -322,9 +322,9 @@ RecordTable::Order& RecordTable::OrderOf(const std::vector<int32_t>& fields) {
     auto order = std::make_unique<Order>();
     order->fields = fields;
     order->lastUse = ++useClock_;
-    if (!cachedOrders_.Recall(fields, order->sequence)) {
+    if (!cachedOrders_.Recall(fields, order->sequence, base_.view())) {
         Build(*order);
-        cachedOrders_.Keep(fields, order->sequence);
+        cachedOrders_.Keep(fields, order->sequence, base_.view());
     }
     sorted_.push_back(std::move(order));
     return *sorted_.back();
@@ -444,7 +444,7 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
                                      [&](const auto& order) {
                                          return order->fields == std::vector<int32_t>{field};
                                      }) ||
-                         cachedOrders_.Holds({field});
+                         cachedOrders_.Holds({field}, base_.view());
     if (!indexed && unindexedFinds_[field] < kScansBeforeIndex) {
         ++unindexedFinds_[field];
         // A scan of its own for each kind of match, so that each tests records in a tight loop.
@@ -495,6 +495,7 @@ void RecordTable::Adopt(Bytes file) {
     for (auto& order : sorted_) order->sequence.Remap(map);
     for (auto& [id, slot] : ids_) slot = renumber[slot];
     base_ = FileBuffer(file);
+    cachedOrders_.Forget();  // these bytes are no longer the ones the file was known by
     slots_.ReadList(base_.view(), Count());
     arena_ = Bytes();
     keyIndex_.reset();  // the slots were renumbered

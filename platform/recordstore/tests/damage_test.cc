@@ -168,21 +168,41 @@ TEST_F(RecordStoreDamageTest, ADatabaseFileCutShortFailsClearly) {
     }
 }
 
+// Whatever opens from a damaged file is what the next commit writes back: the commit folds
+// the whole database into a new file at Close, and that file reads as the damaged one did,
+// with the commit.
 TEST_F(RecordStoreDamageTest, ADatabaseFileWithAnyByteFlippedOpensConsistentlyOrFailsClearly) {
-    size_t opened = 0;
+    size_t rewritten = 0;
     for (size_t at = 0; at < file_.size(); ++at) {
         codec::Bytes damaged = file_;
         damaged[at] ^= 0xFF;
-        const auto content = OpenDamaged(damaged, {});
+        auto content = OpenDamaged(damaged, {});
         if (!content) continue;
-        ++opened;
-        // Whatever opened must read again the same after it was rewritten.
-        const Handle h = OpenDb("Small");
+        Handle h = OpenDb("Small");
+        ASSERT_NE(h, 0);
+        bool added = false;
+        try {
+            added = store_.AddRecord(h) &&
+                    store_.WriteRecord(h, {std::string("K9"), Currency{9}}) &&
+                    store_.UpdateRecord(h);
+        } catch (const StoreError& error) {
+            EXPECT_GT(std::string(error.what()).size(), 10u);
+        }
+        if (!added) {
+            // A damaged table definition may refuse the record: nothing was committed.
+            store_.Close(h);
+            continue;
+        }
+        content->emplace_back(store_.RecordId(h), "K9");
+        store_.Close(h);
+        ASSERT_NE(ReadFile(PathOf("Small") + ".pdb"), damaged) << "byte " << at << ": not folded";
+        ++rewritten;
+        h = OpenDb("Small");
         ASSERT_NE(h, 0);
         EXPECT_EQ(Read(h), *content) << "byte " << at;
         store_.Close(h);
     }
-    EXPECT_GT(opened, 0u);  // names, dates and letters carry no structure
+    EXPECT_GT(rewritten, 0u);  // names, dates and letters carry no structure
 }
 
 TEST_F(RecordStoreDamageTest, AJournalOfAnotherVersionIsReportedNotReplayed) {

@@ -1,13 +1,17 @@
 // Orders kept beyond Close: handed back only to a database whose file is the one they were
-// computed from.
+// computed from, even where the file system's clock ticks too coarsely to tell two versions
+// of a file apart (file_call_shim.h stops it).
 
 #include "order_cache.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
+#include "file_call_shim.h"
 #include "store_fixture.h"
 
 namespace horavel::store::testing {
@@ -107,9 +111,47 @@ TEST_F(OrderCacheTest, AFindInAReopenedDatabaseSearchesTheKeptOrderAndLandsWhere
     EXPECT_EQ(scanned[5], std::make_pair(true, std::string("2"))) << "Bert comes before bea";
 }
 
+// A copy written over the file where it lies keeps its inode; with the same size and header,
+// and times that fall in the same clock tick, nothing but its bytes tells it apart.
+TEST_F(OrderCacheTest, ADatabaseRewrittenInPlaceWithinOneClockTickIsSortedAfresh) {
+    MakeDatabase("people", kDefinition,
+                 {Strings({"1", "Cleo"}), Strings({"2", "Anna"}), Strings({"3", "Bert"})});
+    const std::string file = PathOf("people") + ".pdb";
+    FreezeTimes(file);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
+
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t anna = bytes.find("Anna");
+    ASSERT_NE(anna, std::string::npos);
+    ASSERT_EQ(bytes.find("Anna", anna + 1), std::string::npos);
+    bytes.replace(anna, 4, "Zora");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    for (const auto& [now, then] :
+         {std::pair{after.st_ctim, before.st_ctim}, std::pair{after.st_mtim, before.st_mtim}}) {
+        EXPECT_EQ(now.tv_sec, then.tv_sec);
+        EXPECT_EQ(now.tv_nsec, then.tv_nsec);
+    }
+
+    EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Bert", "Cleo", "Zora"}));
+    FreezeTimes("");
+}
+
 TEST_F(OrderCacheTest, TheCacheStaysWithinItsBound) {
     OrderCache& cache = OrderCache::Instance();
-    FileIdentity file{"/nowhere/a", 1, 2, 3, 4, 5, 6, 7, 3};
+    FileIdentity file{"/nowhere/a", 1, 2, 3, 4, 5, 6, 7, 3, std::nullopt};
     cache.Keep(file, {1}, {2, 0, 1});
     ChunkedSequence slots;
     ASSERT_TRUE(cache.Recall(file, {1}, slots));
@@ -123,7 +165,8 @@ TEST_F(OrderCacheTest, TheCacheStaysWithinItsBound) {
     cache.Keep(later, {1}, {0, 1, 2});
     EXPECT_FALSE(cache.Recall(file, {1}, slots)) << "the earlier version's orders are dropped";
     // More than the bound holds: the oldest go.
-    FileIdentity big{"/nowhere/b", 1, 3, 3, 4, 5, 6, 7, OrderCache::kMaxSlots / 2 + 1};
+    FileIdentity big{"/nowhere/b", 1, 3, 3, 4, 5, 6, 7, OrderCache::kMaxSlots / 2 + 1,
+                     std::nullopt};
     cache.Keep(big, {1}, std::vector<uint32_t>(big.records));
     big.path = "/nowhere/c";
     cache.Keep(big, {1}, std::vector<uint32_t>(big.records));
