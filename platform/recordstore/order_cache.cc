@@ -50,8 +50,9 @@ const FileIdentity& CachedOrders::Identity(codec::ByteView read) const {
     return *file_;
 }
 
-bool CachedOrders::Holds(const std::vector<int32_t>& fields, codec::ByteView read) const {
-    return file_ && OrderCache::Instance().Holds(Identity(read), fields);
+bool CachedOrders::Use(const std::vector<int32_t>& fields, codec::ByteView read,
+                       const std::function<void(const std::vector<uint32_t>&)>& use) const {
+    return file_ && OrderCache::Instance().Use(Identity(read), fields, use);
 }
 
 bool CachedOrders::Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence,
@@ -80,9 +81,15 @@ std::vector<OrderCache::Kept>::iterator OrderCache::Find(const FileIdentity& fil
                         [&](const Kept& k) { return k.fields == fields && k.file == file; });
 }
 
-bool OrderCache::Holds(const FileIdentity& file, const std::vector<int32_t>& fields) {
+bool OrderCache::Use(const FileIdentity& file, const std::vector<int32_t>& fields,
+                     const std::function<void(const std::vector<uint32_t>&)>& use) {
     std::lock_guard hold(CacheLock());
-    return Find(file, fields) != kept_.end();
+    const auto found = Find(file, fields);
+    if (found == kept_.end()) return false;
+    use(found->slots);
+    ++recalls_;
+    std::rotate(found, found + 1, kept_.end());  // now the most recently used
+    return true;
 }
 
 bool OrderCache::Recall(const FileIdentity& file, const std::vector<int32_t>& fields,

@@ -25,6 +25,7 @@
 //    first.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ class CachedOrders {
                 codec::ByteView read) const;
     void Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence,
               codec::ByteView read) const;
-    // Whether an order by `fields` is kept for this file.
-    bool Holds(const std::vector<int32_t>& fields, codec::ByteView read) const;
+    // Runs `use` on the order by `fields` kept for this file, where it is kept (under the
+    // cache's lock, not copied); false when none is kept.
+    bool Use(const std::vector<int32_t>& fields, codec::ByteView read,
+             const std::function<void(const std::vector<uint32_t>&)>& use) const;
     // The table no longer holds the file's records.
     void Forget() { file_.reset(); }
 
@@ -89,7 +92,8 @@ class OrderCache {
     // Fills `sequence` with the order kept for the file; false when none is.
     bool Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
                 ChunkedSequence& sequence);
-    bool Holds(const FileIdentity& file, const std::vector<int32_t>& fields);
+    bool Use(const FileIdentity& file, const std::vector<int32_t>& fields,
+             const std::function<void(const std::vector<uint32_t>&)>& use);
     void Keep(const FileIdentity& file, const std::vector<int32_t>& fields,
               std::vector<uint32_t> slots);
     void Clear();
