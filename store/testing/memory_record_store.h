@@ -34,6 +34,12 @@ class MemoryRecordStore : public RecordStore {
     const Database& database(const std::string& path) const { return databases_.at(path); }
     int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
     Durability durability(Handle h) const { return HandleState(h).durability; }
+    // The handle open on `path`; 0 when none is.
+    Handle HandleOn(const std::string& path) const {
+        for (const auto& [h, state] : handles_)
+            if (state.path == path) return h;
+        return 0;
+    }
 
     Handle Open(int32_t mode, const std::string& path, int32_t, int32_t, int32_t, int32_t,
                 int32_t options) override;
