@@ -27,7 +27,8 @@
 //    close. It is never renamed, so every process locks the same file.
 // 7. A journal's header is written only once its name is on the disk: a new database's
 //    folder is synced when its file is renamed into place, and opening a database whose
-//    journal is missing or has no header syncs the folder before writing one.
+//    journal is missing or has no header syncs the folder before writing one. A deletion
+//    syncs the folder before it is reported done.
 #include "database.h"
 
 #include <fcntl.h>
@@ -195,6 +196,8 @@ codec::Result<bool> Database::Delete(const std::string& path) {
     }
     ::unlink(paths.replacement.c_str());
     ::unlink(paths.journal.c_str());
+    // Until the folder is synced a power cut may bring the database back.
+    if (auto ok = SyncFolder(paths.folder); !ok) return ok.error();
     return true;
 }
 

@@ -35,6 +35,7 @@ class Database {
     static codec::Result<std::unique_ptr<Database>> Create(const std::string& path, uint32_t type,
                                                            uint32_t creator, Durability durability);
     // False when there is no such database or it is open; an error when removing fails.
+    // True once the removal is on stable storage.
     static codec::Result<bool> Delete(const std::string& path);
 
     ~Database();

@@ -5,8 +5,8 @@
 //   opens, and holds every commit that was on the disk for sure before the cut, at most the
 //   one under way beyond those acknowledged, and always a prefix of the commits. The loads:
 //   a synced one (a new database, its table, adds, edits and deletes, closed and reopened so
-//   that its journal folds), a batched one closed twice, and a synced one over a database
-//   that came without its journal.
+//   that its journal folds), a batched one closed twice, a synced one over a database that
+//   came without its journal, and a deletion.
 // - A process opening a database whose journal holds commits is killed at every call that
 //   changes a file while it replays and folds them; the next open finds every commit the
 //   writer made.
@@ -245,6 +245,19 @@ TEST_F(FaultTest, APowerCutAfterOpeningADatabaseWithoutItsJournalKeepsSyncedComm
     store_.Close(h);
     StopFollowing();
     ExpectEachCutKeepsWhatWasSure(power, "Copy");
+}
+
+// A deletion acknowledged stays done: the synchronisation deletes a database and counts on
+// it not coming back with its old records.
+TEST_F(FaultTest, APowerCutAfterADatabaseWasDeletedFindsItGone) {
+    MakeDatabase("Gone", "Key String, N Long,", {{std::string("K0"), int32_t{0}}});
+    PowerCuts power(TableOf({{0, 0}}));
+    FollowFolder(folder_, [&] { power.Cut(); });
+    ASSERT_TRUE(store_.DeleteDatabase(PathOf("Gone"), 0, 0));
+    power.Acknowledge("absent", true);
+    power.Cut();
+    StopFollowing();
+    ExpectEachCutKeepsWhatWasSure(power, "Gone");
 }
 
 TEST_F(FaultTest, AProcessKilledWhileFoldingAJournalAtOpenLosesNoCommit) {
