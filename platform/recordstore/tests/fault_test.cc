@@ -317,13 +317,16 @@ TEST_F(FaultTest, AProcessKilledWhileFoldingAJournalAtOpenLosesNoCommit) {
 }
 
 // The cycle of a database rebuilt at every use -- created as scratch, filled, closed, deleted,
-// created again -- makes no sync at all, and while the machine runs it holds every commit.
+// created again -- makes no sync of its own from creation to Close (deleting it syncs the
+// folder, as every delete does), and while the machine runs it holds every commit.
 TEST_F(FaultTest, AScratchDatabaseIsNeverSyncedYetHoldsItsCommits) {
     int syncs = 0;
-    FollowFolder(folder_, [&] { ++syncs; });
+    bool counting = false;
+    FollowFolder(folder_, [&] { syncs += counting ? 1 : 0; });
     const std::string path = PathOf("Scratch");
     for (int build = 0; build < 2; ++build) {
         if (build > 0) ASSERT_TRUE(store_.DeleteDatabase(path, 0, 0));
+        counting = true;
         const Handle h = store_.CreateScratchDatabase(path, PackCode("DATA"), PackCode("Hrvl"));
         ASSERT_NE(h, 0);
         ASSERT_TRUE(store_.CreateTable(h, "Scratch", "Key String, N Long,"));
@@ -332,6 +335,7 @@ TEST_F(FaultTest, AScratchDatabaseIsNeverSyncedYetHoldsItsCommits) {
             Put(h, i, build * 10 + i);
         }
         store_.Close(h);  // folds the journal into the file
+        counting = false;
     }
     StopFollowing();
     EXPECT_EQ(syncs, 0);
