@@ -31,9 +31,8 @@ HoursSummaryDatabase::~HoursSummaryDatabase() {
 
 Handle HoursSummaryDatabase::Create(const std::string& path) {
     RecordStore& store = databases_.store();
-    const Handle h = store.CreateDatabase(path, PackCode(kTypeCode), PackCode(kCreatorCode));
+    const Handle h = store.CreateScratchDatabase(path, PackCode(kTypeCode), PackCode(kCreatorCode));
     if (h == 0) return 0;
-    store.SetDurability(h, Durability::kBatched);
     bool made = false;
     try {
         made = store.CreateTable(h, *DatabaseName(Db::kHoursSummary, databases_.currentCompany()),
@@ -59,7 +58,7 @@ bool HoursSummaryDatabase::Rebuild() {
     handle_ = store.Open(1, *path, 0, 0, 0, 0, 3);
     if (handle_ == 0) handle_ = Create(*path);
     if (handle_ == 0) return false;
-    store.SetDurability(handle_, Durability::kBatched);
+    store.SetDurability(handle_, Durability::kScratch);
     // Only a file that could not be deleted holds records here.
     for (store.MoveFirst(handle_); !store.AtEnd(handle_);) {
         if (!store.DeleteRecord(handle_, 2)) break;

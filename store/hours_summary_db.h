@@ -1,8 +1,9 @@
 #pragma once
 // The hours summary's scratch database (<company>HoursSummary-Hrvl): one record per day with
 // the day's billable, no-charge and do-not-bill hours and its amount. It holds nothing worth
-// keeping -- every build drops it and makes it again from the entries -- so its commits are
-// batched: a crash loses at most a summary that the next opening rebuilds anyway.
+// keeping -- every build deletes it and makes it again from the entries -- so nothing of it is
+// ever synced (Durability::kScratch): a power cut may leave it damaged or gone, and the next
+// build deletes whatever is there without reading it. A killed process still leaves it whole.
 
 #include <cstdint>
 #include <vector>

@@ -100,29 +100,33 @@ inline constexpr uint8_t kAttributeChanged = 0x40;
 // How a handle's commits reach the disk. Synced: on stable storage when the commit returns.
 // Batched: safe from the process being killed when it returns, on stable storage at Close.
 // Either way a crash or power loss leaves a database that opens and holds a prefix of its
-// commits.
-enum class Durability { kSynced, kBatched };
+// commits. Scratch: nothing is ever synced -- not its creation, its commits, its folds nor
+// its Close -- so a power loss may leave the database damaged or gone (a killed process still
+// loses nothing); only for a database that is deleted and built again, from others, before
+// every use. A handle set from scratch to batched or synced first makes the whole database
+// durable.
+enum class Durability { kSynced, kBatched, kScratch };
 
 class StoreError : public std::runtime_error {
-public:
+  public:
     StoreError(int32_t number, const std::string& what)
         : std::runtime_error(what), number_(number) {}
     int32_t number() const { return number_; }
 
-private:
+  private:
     int32_t number_;
 };
 
 class RecordStore {
-public:
+  public:
     // The one store of this process, created on first use.
     static RecordStore& Instance();
 
     virtual ~RecordStore() = default;
 
     // Paths name a database without its extension (folder + "/" + name).
-    virtual Handle Open(int32_t mode, const std::string& path, int32_t, int32_t, int32_t,
-                        int32_t, int32_t options) = 0;
+    virtual Handle Open(int32_t mode, const std::string& path, int32_t, int32_t, int32_t, int32_t,
+                        int32_t options) = 0;
     virtual void Close(Handle handle) = 0;
     virtual void SetDurability(Handle handle, Durability durability) = 0;
 
@@ -149,9 +153,12 @@ public:
     virtual int32_t LastStatus(Handle handle) = 0;
     virtual Handle CreateDatabase(const std::string& path, uint32_t typeCode,
                                   uint32_t creatorCode) = 0;
+    // As CreateDatabase, the database created and its handle set to Durability::kScratch: its
+    // creation makes no sync either.
+    virtual Handle CreateScratchDatabase(const std::string& path, uint32_t typeCode,
+                                         uint32_t creatorCode) = 0;
     virtual bool OrderBy(Handle handle, std::string_view fields) = 0;  // "2, 0, 1"
-    virtual bool CreateTable(Handle handle, std::string_view name,
-                             std::string_view definition) = 0;
+    virtual bool CreateTable(Handle handle, std::string_view name, std::string_view definition) = 0;
     virtual bool DeleteDatabase(const std::string& path, int32_t, int32_t) = 0;
     // Whether the path names a database that is there (open or not).
     virtual bool DatabaseExists(const std::string& path) = 0;

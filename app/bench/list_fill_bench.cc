@@ -5,7 +5,9 @@
 // time over SQLite's, below 1.0 when the fill routine is the faster. Processor time, because
 // the machines this runs on are shared and wall time there measures the neighbours. And
 // "save_reload_10k: ratio X": one synced save of an entry and the list loaded again over
-// 10,000 entries, on the wall clock, as the save waits for the disk.
+// 10,000 entries, on the wall clock, as the save waits for the disk. The saves go to a company
+// and a SQLite file of their own, so the entries they add never reach list_fill_10k's lists,
+// whichever order the runs are interleaved in.
 //
 // SQLite is set up as one would for the job: the customers, projects and activities are
 // WITHOUT ROWID tables keyed as the program looks them up (the join is one descent of one
@@ -214,7 +216,8 @@ constexpr const char* kJoin =
     " LEFT JOIN projects p ON p.customer = e.customer AND p.number = e.project"
     " LEFT JOIN activities a ON a.number = e.activity ORDER BY e.id";
 
-// One data folder and one SQLite file per size, built once.
+// One data folder and one SQLite file per size and use, built once: the save benchmarks add
+// entries to their own, so that the fill benchmarks' two sides always list the same entries.
 struct Fixture {
     std::string folder;
     std::unique_ptr<store::Databases> databases;
@@ -232,16 +235,18 @@ struct Fixture {
     Saving storeSaving, sqliteSaving;
 };
 
-std::map<int, Fixture>& Fixtures() {
-    static std::map<int, Fixture> fixtures;
+enum class Use { kFill, kSave };
+
+std::map<std::pair<int, Use>, Fixture>& Fixtures() {
+    static std::map<std::pair<int, Use>, Fixture> fixtures;
     return fixtures;
 }
 
-Fixture& FixtureFor(int entries) {
+Fixture& FixtureFor(int entries, Use use) {
     auto& fixtures = Fixtures();
-    auto it = fixtures.find(entries);
+    auto it = fixtures.find({entries, use});
     if (it != fixtures.end()) return it->second;
-    Fixture& f = fixtures[entries];
+    Fixture& f = fixtures[{entries, use}];
     std::string pattern =
         (std::filesystem::temp_directory_path() / "horavel-bench-XXXXXX").string();
     f.folder = mkdtemp(pattern.data());
@@ -279,7 +284,7 @@ Fixture& FixtureFor(int entries) {
 }
 
 void BM_FillRoutine(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    Fixture& f = FixtureFor(static_cast<int>(state.range(0)), Use::kFill);
     FillEntryList(*f.databases, {});  // the warm-up
     for (auto _ : state) {
         auto list = FillEntryList(*f.databases, {});
@@ -288,7 +293,7 @@ void BM_FillRoutine(benchmark::State& state) {
 }
 
 void BM_Sqlite(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    Fixture& f = FixtureFor(static_cast<int>(state.range(0)), Use::kFill);
     SqliteFill(f.sqlite, f.join, f.showTimeRates);
     for (auto _ : state) {
         auto list = SqliteFill(f.sqlite, f.join, f.showTimeRates);
@@ -299,7 +304,7 @@ void BM_Sqlite(benchmark::State& state) {
 // One entry saved, on stable storage, then the list loaded again. Each side saves the same
 // entries, so both lists stay alike.
 void BM_SaveReloadStore(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    Fixture& f = FixtureFor(static_cast<int>(state.range(0)), Use::kSave);
     Fixture::Saving& saving = f.storeSaving;
     for (auto _ : state) {
         const int64_t next = ++saving.last;
@@ -311,7 +316,7 @@ void BM_SaveReloadStore(benchmark::State& state) {
 }
 
 void BM_SaveReloadSqlite(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
+    Fixture& f = FixtureFor(static_cast<int>(state.range(0)), Use::kSave);
     Fixture::Saving& saving = f.sqliteSaving;
     for (auto _ : state) {
         const int64_t next = ++saving.last;
@@ -326,8 +331,7 @@ void BM_SaveReloadSqlite(benchmark::State& state) {
 
 BENCHMARK(BM_FillRoutine)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sqlite)->Arg(10000)->Arg(60000)->Unit(benchmark::kMillisecond);
-// Last: they add to the 10,000 entries the benchmarks above list. A fixed count, so both add
-// the same entries.
+// A fixed count, so both sides add the same entries to their own 10,000.
 BENCHMARK(BM_SaveReloadStore)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveReloadSqlite)->Arg(10000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -344,7 +348,7 @@ int main(int argc, char** argv) {
     }
     reporter.PrintRatio("save_reload_10k", "BM_SaveReloadStore/10000", "BM_SaveReloadSqlite/10000",
                         horavel::bench::RatioReporter::Clock::kReal);
-    for (auto& [size, f] : Fixtures()) {
+    for (auto& [use, f] : Fixtures()) {
         sqlite3_finalize(f.join);
         sqlite3_close(f.sqlite);
         f.databases.reset();

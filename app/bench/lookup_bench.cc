@@ -5,27 +5,33 @@
 // and searches 20 texts, each FindKey on the name and a page read from the found record.
 // SQLite: a WITHOUT ROWID table keyed like ours (the padded customer key), an index on the
 // name in the same order (letters folded to upper case: COLLATE NOCASE, then the key, as our
-// order's next field), a page cache as large as the file and an exclusive lock, the read loop
-// in one transaction; it answers COUNT(*), the first page (ORDER BY name LIMIT 11) and one
-// range query `name >= text ORDER BY name LIMIT 11` per search. Both sides turn their 11 rows
-// into the same three text columns; the results are checked equal before timing.
+// order's next field) kept in the file, a page cache and memory map as large as the file and
+// an exclusive lock, the read loop in one transaction; it answers COUNT(*), the first page (ORDER
+// BY name LIMIT 11) and one range query `name >= text ORDER BY name LIMIT 11` per search. Both
+// sides turn their 11 rows into the same three text columns; the results are checked equal before
+// timing.
 //
-// lookup_first_open: the store's first ordering by name (no order kept from an earlier
-// opening) + count + first page + 20 searches, against SQLite's CREATE INDEX on the name
-// (journal in memory, no syncs: neither side writes to disk) + the same queries.
-// lookup_reopen: the lookup opened again over the database closed and reopened, as the
-// program does at each reload of its list, + 20 searches, against the queries alone.
-// Opening the database file (ours) and the connection (SQLite) are outside the timing on both
-// sides. Ratios are processor time, ours over SQLite's, below 1.0 when ours is the faster;
-// processor time, because the machines this runs on are shared.
+// lookup_first_open: the store's first ordering by name (its kept orders cleared, so none is
+// recalled from an earlier opening) + count + first page + 20 searches, against a new SQLite
+// connection over a file that already holds the name index, as a database built for this
+// lookup keeps it: the statements prepared, the pages read in from the page cache, the same
+// queries. lookup_reopen: the lookup opened again over the database closed and reopened, as
+// the program does at each reload of its list, + 20 searches, against the queries alone on a
+// connection that has run them before. Opening the database file (ours) and the connection
+// (SQLite) are outside the timing on both sides; both files are on the disk and in the page
+// cache before anything is timed. Ratios are processor time, ours over SQLite's, below 1.0 when
+// ours is the faster; processor time, because the machines this runs on are shared.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "app/rules/lookup.h"
 #include "bench/ratio_reporter.h"
@@ -72,15 +78,28 @@ void Exec(sqlite3* db, const char* sql) {
     Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
 }
 
-struct Fixture {
-    std::string folder;
-    std::string customersPath;
-    store::fixtures::CompanyData company;
-    std::vector<std::string> searches;
-    sqlite3* sqlite = nullptr;
+// One SQLite connection with the lookup's three statements.
+struct Connection {
+    sqlite3* db = nullptr;
     sqlite3_stmt* count = nullptr;
     sqlite3_stmt* firstPage = nullptr;
     sqlite3_stmt* range = nullptr;
+
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        for (sqlite3_stmt* st : {count, firstPage, range}) sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+};
+
+struct Fixture {
+    std::string folder;
+    std::string customersPath;
+    std::string sqlitePath;
+    store::fixtures::CompanyData company;
+    std::vector<std::string> searches;
 };
 
 std::string Name(uint32_t& seed, int i) {
@@ -123,13 +142,13 @@ Fixture& TheFixture() {
     store::fixtures::WriteCompany(s, f->folder, c);
     f->customersPath = f->folder + "/" + *store::DatabaseName(store::Db::kCustomers, c.code);
 
-    const std::string sqlitePath = f->folder + "/customers.sqlite";
+    f->sqlitePath = f->folder + "/customers.sqlite";
     sqlite3* db = nullptr;
-    Check(sqlite3_open(sqlitePath.c_str(), &db), db, "open");
-    f->sqlite = db;
+    Check(sqlite3_open(f->sqlitePath.c_str(), &db), db, "open");
     Exec(db,
          "CREATE TABLE customers(key TEXT PRIMARY KEY, number TEXT, name TEXT, division TEXT,"
-         " no_charge TEXT, rate INTEGER) WITHOUT ROWID; BEGIN;");
+         " no_charge TEXT, rate INTEGER) WITHOUT ROWID;"
+         "CREATE INDEX customers_name ON customers(name COLLATE NOCASE, key); BEGIN;");
     sqlite3_stmt* insert = nullptr;
     Check(sqlite3_prepare_v2(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)", -1, &insert, nullptr),
           db, "prepare insert");
@@ -146,36 +165,44 @@ Fixture& TheFixture() {
     }
     sqlite3_finalize(insert);
     Exec(db, "COMMIT;");
-    // A cache as large as the file (and room for the index), no syncs, the journal in memory,
-    // one connection holding the file to itself.
-    const auto bytes = std::filesystem::file_size(sqlitePath);
-    const std::string cache = "PRAGMA cache_size=-" + std::to_string(bytes / 1024 * 3 + 1024) +
-                              "; PRAGMA mmap_size=" + std::to_string(bytes * 3) + ";";
-    Exec(db, cache.c_str());
-    Exec(db,
-         "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY; PRAGMA locking_mode=EXCLUSIVE;"
-         " PRAGMA temp_store=MEMORY; SELECT COUNT(*) FROM customers;");
+    sqlite3_close(db);
+    // What was written reaches the disk before any timing, on its own, and the files' times
+    // settle, as those of a customers database written by a synchronisation have when the
+    // program opens it: orders of a file changed moments ago are kept under a checksum of its
+    // bytes too.
+    ::sync();
+    std::this_thread::sleep_for(std::chrono::nanoseconds(store::CachedOrders::kSettledNs));
     return *f;
 }
 
-constexpr const char* kCreateIndex =
-    "CREATE INDEX customers_name ON customers(name COLLATE NOCASE, key)";
+// A new connection to the file, set up for reading: a cache as large as the file and its
+// index, one connection holding the file to itself.
+std::unique_ptr<Connection> OpenSqlite(const Fixture& f) {
+    auto c = std::make_unique<Connection>();
+    Check(sqlite3_open(f.sqlitePath.c_str(), &c->db), c->db, "open");
+    const auto bytes = std::filesystem::file_size(f.sqlitePath);
+    const std::string pragmas = "PRAGMA cache_size=-" + std::to_string(bytes / 1024 + 1024) +
+                                "; PRAGMA mmap_size=" + std::to_string(bytes * 2) +
+                                "; PRAGMA locking_mode=EXCLUSIVE; PRAGMA temp_store=MEMORY;";
+    Exec(c->db, pragmas.c_str());
+    return c;
+}
 
-void PrepareQueries(Fixture& f) {
-    if (f.count != nullptr) return;
-    Check(sqlite3_prepare_v2(f.sqlite, "SELECT COUNT(*) FROM customers", -1, &f.count, nullptr),
-          f.sqlite, "count");
-    Check(sqlite3_prepare_v2(f.sqlite,
+void PrepareQueries(Connection& c) {
+    if (c.count != nullptr) return;
+    Check(sqlite3_prepare_v2(c.db, "SELECT COUNT(*) FROM customers", -1, &c.count, nullptr), c.db,
+          "count");
+    Check(sqlite3_prepare_v2(c.db,
                              "SELECT key, number, name FROM customers"
                              " ORDER BY name COLLATE NOCASE, key LIMIT 11",
-                             -1, &f.firstPage, nullptr),
-          f.sqlite, "first page");
-    Check(sqlite3_prepare_v2(f.sqlite,
+                             -1, &c.firstPage, nullptr),
+          c.db, "first page");
+    Check(sqlite3_prepare_v2(c.db,
                              "SELECT key, number, name FROM customers"
                              " WHERE name >= ?1 COLLATE NOCASE"
                              " ORDER BY name COLLATE NOCASE, key LIMIT 11",
-                             -1, &f.range, nullptr),
-          f.sqlite, "range");
+                             -1, &c.range, nullptr),
+          c.db, "range");
 }
 
 Page Rows(sqlite3* db, sqlite3_stmt* st) {
@@ -193,19 +220,19 @@ Page Rows(sqlite3* db, sqlite3_stmt* st) {
 }
 
 // SQLite's answers: the count, then the first page and one page per search.
-std::pair<int, std::vector<Page>> SqliteQueries(Fixture& f) {
-    PrepareQueries(f);
+std::pair<int, std::vector<Page>> SqliteQueries(const Fixture& f, Connection& c) {
+    PrepareQueries(c);
     std::vector<Page> pages;
-    Exec(f.sqlite, "BEGIN;");
-    Check(sqlite3_step(f.count), f.sqlite, "count");
-    const int count = sqlite3_column_int(f.count, 0);
-    sqlite3_reset(f.count);
-    pages.push_back(Rows(f.sqlite, f.firstPage));
+    Exec(c.db, "BEGIN;");
+    Check(sqlite3_step(c.count), c.db, "count");
+    const int count = sqlite3_column_int(c.count, 0);
+    sqlite3_reset(c.count);
+    pages.push_back(Rows(c.db, c.firstPage));
     for (const std::string& text : f.searches) {
-        sqlite3_bind_text(f.range, 1, text.c_str(), -1, SQLITE_STATIC);
-        pages.push_back(Rows(f.sqlite, f.range));
+        sqlite3_bind_text(c.range, 1, text.c_str(), -1, SQLITE_STATIC);
+        pages.push_back(Rows(c.db, c.range));
     }
-    Exec(f.sqlite, "COMMIT;");
+    Exec(c.db, "COMMIT;");
     return {count, pages};
 }
 
@@ -252,9 +279,7 @@ void CheckSame(Fixture& f) {
     static bool checked = false;
     if (checked) return;
     checked = true;
-    Exec(f.sqlite, kCreateIndex);
-    const auto [count, pages] = SqliteQueries(f);
-    Exec(f.sqlite, "DROP INDEX customers_name;");
+    const auto [count, pages] = SqliteQueries(f, *OpenSqlite(f));
     const store::Handle h = OpenCustomers(f);
     const OurAnswers ours = LookupQueries(f, h);
     store::RecordStore::Instance().Close(h);
@@ -289,14 +314,18 @@ void BM_LookupFirstOpen(benchmark::State& state) {
     TimeLookups(state, true);
 }
 
+// Each iteration opens a new connection (outside the timing), runs the queries, statements
+// prepared, and closes it.
 void BM_SqliteFirstOpen(benchmark::State& state) {
     Fixture& f = TheFixture();
     CheckSame(f);
     for (auto _ : state) {
-        Exec(f.sqlite, kCreateIndex);
-        benchmark::DoNotOptimize(SqliteQueries(f));
         state.PauseTiming();
-        Exec(f.sqlite, "DROP INDEX customers_name;");
+        auto connection = OpenSqlite(f);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(SqliteQueries(f, *connection));
+        state.PauseTiming();
+        connection.reset();
         state.ResumeTiming();
     }
 }
@@ -312,10 +341,9 @@ void BM_LookupReopen(benchmark::State& state) {
 void BM_SqliteReopen(benchmark::State& state) {
     Fixture& f = TheFixture();
     CheckSame(f);
-    Exec(f.sqlite, kCreateIndex);
-    SqliteQueries(f);  // the index's pages in the cache
-    for (auto _ : state) benchmark::DoNotOptimize(SqliteQueries(f));
-    Exec(f.sqlite, "DROP INDEX customers_name;");
+    const auto connection = OpenSqlite(f);
+    SqliteQueries(f, *connection);  // the statements prepared, the pages in the cache
+    for (auto _ : state) benchmark::DoNotOptimize(SqliteQueries(f, *connection));
 }
 
 BENCHMARK(BM_LookupFirstOpen)->Unit(benchmark::kMillisecond);
@@ -331,10 +359,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("lookup_first_open", "BM_LookupFirstOpen", "BM_SqliteFirstOpen");
     reporter.PrintRatio("lookup_reopen", "BM_LookupReopen", "BM_SqliteReopen");
-    Fixture& f = TheFixture();
-    for (sqlite3_stmt* st : {f.count, f.firstPage, f.range}) sqlite3_finalize(st);
-    sqlite3_close(f.sqlite);
-    std::filesystem::remove_all(f.folder);
+    std::filesystem::remove_all(TheFixture().folder);
     benchmark::Shutdown();
     return 0;
 }

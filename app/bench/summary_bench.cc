@@ -9,12 +9,13 @@
 // page cache and a memory map larger than the file, the statement prepared once and run as one
 // read transaction. Both sides read files in the same temporary folder and build the same
 // recordset from their answer; ours also deletes, creates, fills and closes its scratch
-// database every time, as the window does at every opening.
+// database every time, as the window does at every opening. The scratch database is never
+// synced: it is deleted and rebuilt at every opening, so there is nothing on it for a sync to
+// keep, and SQLite's read writes nothing either.
 //
-// Prints "hours_summary_60k: ratio X": our processor time over SQLite's, below 1.0 when ours
-// is the faster. Processor time, because the machines this runs on are shared and wall time
-// there measures the neighbours; the table beside it shows wall time too, where the scratch
-// database's few flushes to disk (its creation and its close) are ours alone.
+// Prints "hours_summary_60k: ratio X": our wall-clock time over SQLite's, below 1.0 when ours
+// is the faster. The wall clock, because it is the one that counts whatever ours writes to
+// the disk (processor time would not see a wait for a sync).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -217,7 +218,7 @@ BENCHMARK(BM_Sqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    horavel::bench::RatioReporter reporter(horavel::bench::RatioReporter::Clock::kProcessor);
+    horavel::bench::RatioReporter reporter(horavel::bench::RatioReporter::Clock::kReal);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("hours_summary_60k", "BM_HoursSummary", "BM_Sqlite");
     benchmark::Shutdown();

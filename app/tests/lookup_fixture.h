@@ -78,6 +78,9 @@ class RecordingStore : public store::RecordStore {
     store::Handle CreateDatabase(const std::string& p, uint32_t t, uint32_t c) override {
         return in_.CreateDatabase(p, t, c);
     }
+    store::Handle CreateScratchDatabase(const std::string& p, uint32_t t, uint32_t c) override {
+        return in_.CreateScratchDatabase(p, t, c);
+    }
     bool OrderBy(store::Handle h, std::string_view fields) override {
         orders.emplace_back(fields);
         return in_.OrderBy(h, fields);

@@ -39,6 +39,7 @@
 #include <cassert>
 #include <cerrno>
 #include <ctime>
+#include <utility>
 
 #include "file_io.h"
 #include "horavel/codec/windows1252.h"
@@ -95,8 +96,8 @@ codec::Result<std::unique_ptr<Database>> Database::Open(const std::string& path)
     auto table = RecordTable::Load(std::move(*file.value()));
     if (!table) return table.error();
     db->table_ = std::move(table).value();
-    db->table_->UseCachedOrders(CachedOrders::ForFile(
-        db->paths_.file, db->table_->FileSize(), db->table_->header(), db->table_->Count()));
+    db->table_->UseCachedOrders(CachedOrders::ForFile(db->paths_.file, db->table_->FileSize(),
+                                                      db->table_->header(), db->table_->Count()));
     auto journalBytes = ReadWholeFd(db->fd_, db->paths_.journal);
     if (!journalBytes) return journalBytes.error();
     if (auto ok = db->Recover(journalBytes.value()); !ok) return ok.error();
@@ -157,10 +158,12 @@ codec::Status Database::Recover(const FileBuffer& journalBytes) {
 }
 
 codec::Result<std::unique_ptr<Database>> Database::Create(const std::string& path, uint32_t type,
-                                                          uint32_t creator) {
+                                                          uint32_t creator, Durability durability) {
     auto locked = Lock(path, true);
     if (!locked || !locked.value()) return locked;
     std::unique_ptr<Database> db = std::move(locked).value();
+    db->durability_ = durability;
+    db->journal_.SetSyncs(durability != Durability::kScratch);
     if (Exists(db->paths_.file)) return std::unique_ptr<Database>();  // created meanwhile
 
     pdb::PdbHeader header;
@@ -177,10 +180,7 @@ codec::Result<std::unique_ptr<Database>> Database::Create(const std::string& pat
     db->table_ = RecordTable::Empty(header);
     auto bytes = db->table_->Serialize(header.modificationNumber, header.modificationDate);
     if (!bytes) return bytes.error();
-    if (auto ok = ReplaceFileDurably(db->paths_.replacement, db->paths_.file, db->paths_.folder,
-                                     bytes.value());
-        !ok)
-        return ok.error();
+    if (auto ok = db->ReplaceFile(bytes.value()); !ok) return ok.error();
     db->table_->Adopt(std::move(bytes).value());
     return db;
 }
@@ -201,17 +201,24 @@ codec::Result<bool> Database::Delete(const std::string& path) {
     return true;
 }
 
-codec::Status Database::SetSynced(bool synced) {
-    if (synced && !synced_) {
-        if (auto ok = journal_.Sync(); !ok) return ok;
-    }
-    synced_ = synced;
+codec::Status Database::SetDurability(Durability durability) {
+    const Durability was = std::exchange(durability_, durability);
+    journal_.SetSyncs(durability != Durability::kScratch);
+    if (was == Durability::kScratch && durability != Durability::kScratch) return Fold();
+    if (was == Durability::kBatched && durability == Durability::kSynced) return journal_.Sync();
     return {};
+}
+
+codec::Status Database::ReplaceFile(codec::ByteView bytes) {
+    if (durability_ == Durability::kScratch)
+        return ReplaceFileUnsynced(paths_.replacement, paths_.file, bytes);
+    return ReplaceFileDurably(paths_.replacement, paths_.file, paths_.folder, bytes);
 }
 
 codec::Result<uint32_t> Database::Commit(const JournalCommit& commit) {
     if (auto ok = table_->Check(commit); !ok) return ok.error();
-    if (auto ok = journal_.Append(commit, synced_); !ok) return ok.error();
+    if (auto ok = journal_.Append(commit, durability_ == Durability::kSynced); !ok)
+        return ok.error();
     const uint32_t slot = table_->Apply(commit);
     // Fold once the journal holds twice the file, so replay stays short and the journal
     // small while a bulk load of a new database folds once, at Close, rather than at every
@@ -226,9 +233,7 @@ codec::Status Database::Fold() {
     const uint32_t generation = table_->header().modificationNumber + 1;
     auto bytes = table_->Serialize(generation, Now1904());
     if (!bytes) return bytes.error();
-    if (auto ok = ReplaceFileDurably(paths_.replacement, paths_.file, paths_.folder, bytes.value());
-        !ok)
-        return ok;
+    if (auto ok = ReplaceFile(bytes.value()); !ok) return ok;
     // From here the file holds every commit; a crash before the reset leaves a journal one
     // generation behind, which the next open empties.
     if (auto ok = journal_.Reset(generation); !ok) return ok;

@@ -9,6 +9,7 @@
 #include "horavel/codec/result.h"
 #include "journal.h"
 #include "record_table.h"
+#include "store/record_store.h"
 
 namespace horavel::store {
 
@@ -29,8 +30,10 @@ class Database {
     // when another handle or process has it open. An error when its files are damaged.
     static codec::Result<std::unique_ptr<Database>> Open(const std::string& path);
     // nullptr when the path is refused, the database already exists or is open elsewhere.
+    // A scratch database's creation makes no sync; any other is on stable storage when it
+    // returns.
     static codec::Result<std::unique_ptr<Database>> Create(const std::string& path, uint32_t type,
-                                                           uint32_t creator);
+                                                           uint32_t creator, Durability durability);
     // False when there is no such database or it is open; an error when removing fails.
     // True once the removal is on stable storage.
     static codec::Result<bool> Delete(const std::string& path);
@@ -43,8 +46,10 @@ class Database {
     const DatabasePaths& paths() const { return paths_; }
 
     // Synced: every commit is on stable storage when Commit returns. Batched: it survives the
-    // process being killed, and reaches stable storage at Close.
-    codec::Status SetSynced(bool synced);
+    // process being killed, and reaches stable storage at Close. Scratch: it survives the
+    // process being killed, and nothing is ever synced. Leaving scratch folds, so that the
+    // file, its name and the journal are all on stable storage before any other commit.
+    codec::Status SetDurability(Durability durability);
     // Writes the commit to the journal, then applies it. On failure nothing changes.
     codec::Result<uint32_t> Commit(const JournalCommit& commit);
     // Folds the journal into the file and releases the database.
@@ -55,12 +60,14 @@ class Database {
     static codec::Result<std::unique_ptr<Database>> Lock(const std::string& path, bool create);
     codec::Status Recover(const FileBuffer& journalBytes);
     codec::Status Fold();
+    // Puts `bytes` in place of the file: durably, unless the database is scratch.
+    codec::Status ReplaceFile(codec::ByteView bytes);
 
     DatabasePaths paths_;
     int fd_ = -1;  // the journal, locked for as long as this object lives
     JournalFile journal_;
     std::unique_ptr<RecordTable> table_;
-    bool synced_ = true;
+    Durability durability_ = Durability::kSynced;
 };
 
 }  // namespace horavel::store

@@ -64,8 +64,11 @@ codec::Result<std::optional<FileBuffer>> ReadWholeFile(const std::string& path) 
     return std::optional<FileBuffer>(std::move(bytes).value());
 }
 
-codec::Status ReplaceFileDurably(const std::string& temporary, const std::string& target,
-                                 const std::string& folder, codec::ByteView bytes) {
+namespace {
+
+// Writes `bytes` to `temporary`, synced when asked, and renames it over `target`.
+codec::Status WriteAndRename(const std::string& temporary, const std::string& target,
+                             codec::ByteView bytes, bool sync) {
     {
         const Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (fd.get() < 0) return FileSystemError("cannot create", temporary);
@@ -76,10 +79,23 @@ codec::Status ReplaceFileDurably(const std::string& temporary, const std::string
             if (n <= 0) return FileSystemError("cannot write", temporary);
             done += static_cast<size_t>(n);
         }
-        if (::fsync(fd.get()) != 0) return FileSystemError("cannot sync", temporary);
+        if (sync && ::fsync(fd.get()) != 0) return FileSystemError("cannot sync", temporary);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0)
         return FileSystemError("cannot replace", target);
+    return {};
+}
+
+}  // namespace
+
+codec::Status ReplaceFileUnsynced(const std::string& temporary, const std::string& target,
+                                  codec::ByteView bytes) {
+    return WriteAndRename(temporary, target, bytes, false);
+}
+
+codec::Status ReplaceFileDurably(const std::string& temporary, const std::string& target,
+                                 const std::string& folder, codec::ByteView bytes) {
+    if (auto ok = WriteAndRename(temporary, target, bytes, true); !ok) return ok;
     return SyncFolder(folder);
 }
 

@@ -41,6 +41,10 @@ codec::Result<FileBuffer> ReadWholeFd(int fd, const std::string& path);
 // afterwards `target` holds either its old bytes or these, whatever happens to the machine.
 codec::Status ReplaceFileDurably(const std::string& temporary, const std::string& target,
                                  const std::string& folder, codec::ByteView bytes);
+// The same without a sync: `target` holds its old bytes or these when only the process dies,
+// anything at all after a power loss.
+codec::Status ReplaceFileUnsynced(const std::string& temporary, const std::string& target,
+                                  codec::ByteView bytes);
 
 // Makes the folder's names as they are now survive a power cut.
 codec::Status SyncFolder(const std::string& folder);

@@ -224,9 +224,16 @@ codec::Status JournalFile::Append(const JournalCommit& commit, bool sync) {
     // Keep a zero commit header after this one, so the log's end stays marked.
     if (auto ok = Grow(end_ + framed.size() + journal::kCommitHeaderSize); !ok) return ok;
     if (auto ok = Map(); !ok) return ok;
-    std::memcpy(map_ + end_, framed.data(), framed.size());
     if (sync) {
+        // Written by a call, not through the mapping: a store through the mapping into a page
+        // that the last sync cleaned faults, and at that fault the file system opens a
+        // transaction of its own journal (ext4 does, about every other commit), which left
+        // each synced commit waiting several times as long. The mapping shows the bytes all
+        // the same: both are the page cache.
+        if (auto ok = WriteAt(framed, end_); !ok) return ok;
         if (auto ok = Sync(); !ok) return ok;
+    } else {
+        std::memcpy(map_ + end_, framed.data(), framed.size());
     }
     end_ += framed.size();
     ++nextSequence_;
@@ -237,6 +244,7 @@ codec::Status JournalFile::Append(const JournalCommit& commit, bool sync) {
 }
 
 codec::Status JournalFile::Sync() {
+    if (!syncs_) return {};
     if (::fdatasync(fd_) != 0) return FileError("cannot sync the journal", path_);
     return {};
 }

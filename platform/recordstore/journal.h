@@ -54,6 +54,8 @@ class JournalFile {
     codec::Status Reset(uint32_t generation);
     codec::Status Append(const JournalCommit& commit, bool sync);
     codec::Status Sync();
+    // False: Sync does nothing, for a database that is never synced.
+    void SetSyncs(bool syncs) { syncs_ = syncs; }
 
     size_t used() const { return end_; }
     uint32_t committed() const { return nextSequence_ - 1; }
@@ -72,6 +74,7 @@ class JournalFile {
     uint32_t nextSequence_ = 1;
     size_t end_ = journal::kHeaderSize;
     size_t allocated_ = 0;  // the file's size: zeros beyond end_
+    bool syncs_ = true;
     uint8_t* map_ = nullptr;
     size_t mapped_ = 0;
 };

@@ -50,6 +50,11 @@ const FileIdentity& CachedOrders::Identity(codec::ByteView read) const {
     return *file_;
 }
 
+bool CachedOrders::Use(const std::vector<int32_t>& fields, codec::ByteView read,
+                       const std::function<void(const std::vector<uint32_t>&)>& use) const {
+    return file_ && OrderCache::Instance().Use(Identity(read), fields, use);
+}
+
 bool CachedOrders::Recall(const std::vector<int32_t>& fields, ChunkedSequence& sequence,
                           codec::ByteView read) const {
     if (!file_) return false;
@@ -70,12 +75,27 @@ OrderCache& OrderCache::Instance() {
     return cache;
 }
 
+std::vector<OrderCache::Kept>::iterator OrderCache::Find(const FileIdentity& file,
+                                                         const std::vector<int32_t>& fields) {
+    return std::find_if(kept_.begin(), kept_.end(),
+                        [&](const Kept& k) { return k.fields == fields && k.file == file; });
+}
+
+bool OrderCache::Use(const FileIdentity& file, const std::vector<int32_t>& fields,
+                     const std::function<void(const std::vector<uint32_t>&)>& use) {
+    std::lock_guard hold(CacheLock());
+    const auto found = Find(file, fields);
+    if (found == kept_.end()) return false;
+    use(found->slots);
+    ++recalls_;
+    std::rotate(found, found + 1, kept_.end());  // now the most recently used
+    return true;
+}
+
 bool OrderCache::Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
                         ChunkedSequence& sequence) {
     std::lock_guard hold(CacheLock());
-    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) {
-        return k.fields == fields && k.file == file;
-    });
+    const auto found = Find(file, fields);
     if (found == kept_.end()) return false;
     sequence.Assign(found->slots);
     ++recalls_;

@@ -25,6 +25,7 @@
 //    first.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ class CachedOrders {
                 codec::ByteView read) const;
     void Keep(const std::vector<int32_t>& fields, const ChunkedSequence& sequence,
               codec::ByteView read) const;
+    // Runs `use` on the order by `fields` kept for this file, where it is kept (under the
+    // cache's lock, not copied); false when none is kept.
+    bool Use(const std::vector<int32_t>& fields, codec::ByteView read,
+             const std::function<void(const std::vector<uint32_t>&)>& use) const;
     // The table no longer holds the file's records.
     void Forget() { file_.reset(); }
 
@@ -87,6 +92,8 @@ class OrderCache {
     // Fills `sequence` with the order kept for the file; false when none is.
     bool Recall(const FileIdentity& file, const std::vector<int32_t>& fields,
                 ChunkedSequence& sequence);
+    bool Use(const FileIdentity& file, const std::vector<int32_t>& fields,
+             const std::function<void(const std::vector<uint32_t>&)>& use);
     void Keep(const FileIdentity& file, const std::vector<int32_t>& fields,
               std::vector<uint32_t> slots);
     void Clear();
@@ -99,6 +106,8 @@ class OrderCache {
         std::vector<int32_t> fields;
         std::vector<uint32_t> slots;
     };
+    // The order kept for the file by `fields`, or kept_.end(); the caller holds the lock.
+    std::vector<Kept>::iterator Find(const FileIdentity& file, const std::vector<int32_t>& fields);
     std::vector<Kept> kept_;  // least recently used first
     size_t slots_ = 0;
     size_t recalls_ = 0;

@@ -438,9 +438,34 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
         if (best) return {true, *best};
     }
 
+    // Where the records stand in an order by the field (slotAt(0), slotAt(1), ...), `at` the
+    // first not before the key: the first match in the current order, or the miss.
+    auto answer = [&](const Order& current, size_t at, auto slotAt) -> FindOutcome {
+        std::optional<size_t> best;
+        for (size_t i = at; i < count && matches(slotAt(i)); ++i) {
+            const size_t position = Locate(current, slotAt(i));
+            if (!best || position < *best) best = position;
+        }
+        if (best) return {true, *best};
+        if (count == 0) return {false, 0};
+        return {false, Locate(current, slotAt(at > 0 ? at - 1 : 0))};
+    };
+
     const bool indexed = std::any_of(sorted_.begin(), sorted_.end(), [&](const auto& order) {
         return order->fields == std::vector<int32_t>{field};
     });
+    // An order by the field kept from an earlier opening of this very file is searched where
+    // it is kept: that costs less than a scan of the records, or than a copy of the order.
+    if (!indexed) {
+        std::optional<FindOutcome> found;
+        const bool kept =
+            cachedOrders_.Use({field}, base_.view(), [&](const std::vector<uint32_t>& slots) {
+                const auto first = std::partition_point(slots.begin(), slots.end(), before);
+                found = answer(*current_, static_cast<size_t>(first - slots.begin()),
+                               [&](size_t i) { return slots[i]; });
+            });
+        if (kept) return *found;
+    }
     if (!indexed && unindexedFinds_[field] < kScansBeforeIndex) {
         ++unindexedFinds_[field];
         // A scan of its own for each kind of match, so that each tests records in a tight loop.
@@ -451,15 +476,8 @@ FindOutcome RecordTable::Find(int32_t field, std::string_view key) {
     }
     Order* const current = current_;
     const Order& index = OrderOf({field});
-    const size_t at = index.sequence.LowerBound(before);
-    std::optional<size_t> best;
-    for (size_t i = at; i < count && matches(index.sequence.At(i)); ++i) {
-        const size_t position = Locate(*current, index.sequence.At(i));
-        if (!best || position < *best) best = position;
-    }
-    if (best) return {true, *best};
-    if (count == 0) return {false, 0};
-    return {false, Locate(*current, index.sequence.At(at > 0 ? at - 1 : 0))};
+    return answer(*current, index.sequence.LowerBound(before),
+                  [&](size_t i) { return index.sequence.At(i); });
 }
 
 codec::Result<Bytes> RecordTable::Serialize(uint32_t modificationNumber,

@@ -156,7 +156,7 @@ void StoreEngine::Close(Handle handle) {
 
 void StoreEngine::SetDurability(Handle handle, Durability durability) {
     Session& s = Get(handle);
-    if (auto ok = s.db->SetSynced(durability == Durability::kSynced); !ok) Fail(&s, ok.error());
+    if (auto ok = s.db->SetDurability(durability); !ok) Fail(&s, ok.error());
     s.lastStatus = kStatusFound;
 }
 
@@ -356,7 +356,15 @@ int32_t StoreEngine::LastStatus(Handle handle) {
 
 Handle StoreEngine::CreateDatabase(const std::string& path, uint32_t typeCode,
                                    uint32_t creatorCode) {
-    auto db = Database::Create(path, typeCode, creatorCode);
+    auto db = Database::Create(path, typeCode, creatorCode, Durability::kSynced);
+    if (!db) Fail(nullptr, db.error());
+    if (!db.value()) return 0;
+    return Adopt(std::move(db).value());
+}
+
+Handle StoreEngine::CreateScratchDatabase(const std::string& path, uint32_t typeCode,
+                                          uint32_t creatorCode) {
+    auto db = Database::Create(path, typeCode, creatorCode, Durability::kScratch);
     if (!db) Fail(nullptr, db.error());
     if (!db.value()) return 0;
     return Adopt(std::move(db).value());
@@ -425,8 +433,8 @@ bool StoreEngine::ReadRecordText(Handle handle, const codec::TextForm& form, std
     const auto slot = CurrentSlot(s);
     if (!slot) return Refuse(s, kErrorNoCurrentRecord);
     const RecordTable& table = s.db->table();
-    if (auto ok = codec::AppendRecordText(table.RecordBytes(*slot), table.schema(), kFlavour,
-                                          form, out);
+    if (auto ok =
+            codec::AppendRecordText(table.RecordBytes(*slot), table.schema(), kFlavour, form, out);
         !ok)
         FailDamaged(s, *slot, ok.error());
     s.lastStatus = kStatusFound;

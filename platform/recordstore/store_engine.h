@@ -39,6 +39,8 @@ class StoreEngine final : public RecordStore {
     int32_t LastStatus(Handle handle) override;
     Handle CreateDatabase(const std::string& path, uint32_t typeCode,
                           uint32_t creatorCode) override;
+    Handle CreateScratchDatabase(const std::string& path, uint32_t typeCode,
+                                 uint32_t creatorCode) override;
     bool OrderBy(Handle handle, std::string_view fields) override;
     bool CreateTable(Handle handle, std::string_view name, std::string_view definition) override;
     bool DeleteDatabase(const std::string& path, int32_t, int32_t) override;

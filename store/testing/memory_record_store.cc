@@ -226,6 +226,13 @@ Handle MemoryRecordStore::CreateDatabase(const std::string& path, uint32_t typeC
     return h;
 }
 
+Handle MemoryRecordStore::CreateScratchDatabase(const std::string& path, uint32_t typeCode,
+                                                uint32_t creatorCode) {
+    const Handle h = CreateDatabase(path, typeCode, creatorCode);
+    HandleState(h).durability = Durability::kScratch;
+    return h;
+}
+
 bool MemoryRecordStore::OrderBy(Handle handle, std::string_view) {
     DatabaseOf(handle, "OrderBy");
     return true;

@@ -34,6 +34,12 @@ class MemoryRecordStore : public RecordStore {
     const Database& database(const std::string& path) const { return databases_.at(path); }
     int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
     Durability durability(Handle h) const { return HandleState(h).durability; }
+    // The handle open on `path`; 0 when none is.
+    Handle HandleOn(const std::string& path) const {
+        for (const auto& [h, state] : handles_)
+            if (state.path == path) return h;
+        return 0;
+    }
 
     Handle Open(int32_t mode, const std::string& path, int32_t, int32_t, int32_t, int32_t,
                 int32_t options) override;
@@ -56,6 +62,8 @@ class MemoryRecordStore : public RecordStore {
     int32_t LastStatus(Handle handle) override;
     Handle CreateDatabase(const std::string& path, uint32_t typeCode,
                           uint32_t creatorCode) override;
+    Handle CreateScratchDatabase(const std::string& path, uint32_t typeCode,
+                                 uint32_t creatorCode) override;
     bool OrderBy(Handle handle, std::string_view fields) override;
     bool CreateTable(Handle handle, std::string_view name, std::string_view definition) override;
     bool DeleteDatabase(const std::string& path, int32_t, int32_t) override;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "store/hours_summary_db.h"
 #include "store/tests/either_store.h"
 #include "store/tests/test_data.h"
 
@@ -309,6 +310,23 @@ TEST_F(DatabasesInMemoryTest, CreatedDatabasesCarryTheirNamesCodesAndSyncedCommi
                                                "Description"};
     EXPECT_EQ(store.database("/data/ABCEntries-Hrvl").names, expected);
     EXPECT_EQ(store.durability(databases.handle(Db::kEntries)), Durability::kSynced);
+}
+
+// The hours summary's database is deleted and built again from the entries at every build,
+// so nothing of it is ever synced: the first build's and every later one's.
+TEST_F(DatabasesInMemoryTest, TheHoursSummaryIsBuiltInAScratchDatabase) {
+    WriteAbc();
+    ASSERT_TRUE(databases.StartupOpen());
+    ASSERT_TRUE(databases.OpenCompanyDatabases());
+    const std::string path = *databases.PathOf(Db::kHoursSummary);
+    for (int build = 0; build < 2; ++build) {
+        HoursSummaryDatabase summary(databases);
+        ASSERT_TRUE(summary.Rebuild());
+        const Handle h = store.HandleOn(path);
+        ASSERT_NE(h, 0) << "build " << build;
+        EXPECT_EQ(store.durability(h), Durability::kScratch) << "build " << build;
+    }
+    EXPECT_EQ(store.HandleOn(path), 0) << "each build closes its scratch database";
 }
 
 TEST_F(DatabasesInMemoryTest, ADatabaseWhoseTableFailsIsNotLeftBehind) {

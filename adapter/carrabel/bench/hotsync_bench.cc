@@ -7,9 +7,10 @@
 // program binds them. Prints "hotsync_read_modified: ratio X", this library's time over SQLite's.
 //
 // The peer, set up for the same job: a WITHOUT ROWID table keyed by the record's unique id as
-// ours is, a modified flag column with an index on it, the fields stored as the very texts our
-// side returns (so SQLite does no conversion at all), a page cache and mmap as large as the
-// file, and one read transaction around the loop. It opens the file and selects the rows
+// ours is, a modified flag column with an index on it (its query plan is checked to read the
+// modified rows through that index, in uid order, before timing starts), the fields stored as the
+// very texts our side returns (so SQLite does no conversion at all), a page cache and mmap as large
+// as the file, and one read transaction around the loop. It opens the file and selects the rows
 // flagged modified in unique id order, the order ours reads them in, joining each row's texts
 // with the same separator. Both sides open their file in every iteration, both files are in
 // the page cache, and both results are checked equal before timing starts.
@@ -190,6 +191,28 @@ std::vector<std::string> ReadThroughBrasmere() {
     return texts;
 }
 
+constexpr const char* kSelectModified =
+    "SELECT customer, project, worked, hours, description, billable FROM entries"
+    " WHERE modified = 1 ORDER BY uid";
+
+// The peer's plan reaches the modified rows through their index, already in uid order: no
+// scan of the table and no sort.
+void CheckSqlitePlan() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(kSqlitePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* explain = nullptr;
+    sqlite3_prepare_v2(db, (std::string("EXPLAIN QUERY PLAN ") + kSelectModified).c_str(), -1,
+                       &explain, nullptr);
+    std::string plan;
+    while (sqlite3_step(explain) == SQLITE_ROW)
+        plan += std::string(reinterpret_cast<const char*>(sqlite3_column_text(explain, 3))) + "\n";
+    sqlite3_finalize(explain);
+    sqlite3_close(db);
+    if (plan.find("INDEX entries_modified (modified=?)") == std::string::npos ||
+        plan.find("TEMP B-TREE") != std::string::npos)
+        throw std::runtime_error("SQLite does not read the modified rows by their index:\n" + plan);
+}
+
 std::vector<std::string> ReadThroughSqlite() {
     sqlite3* db = nullptr;
     sqlite3_open_v2(kSqlitePath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
@@ -198,10 +221,7 @@ std::vector<std::string> ReadThroughSqlite() {
         "; PRAGMA mmap_size=" + std::to_string(fs::file_size(kSqlitePath)) + "; BEGIN";
     Exec(db, pragmas.c_str());
     sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT customer, project, worked, hours, description, billable FROM entries"
-                       " WHERE modified = 1 ORDER BY uid",
-                       -1, &select, nullptr);
+    sqlite3_prepare_v2(db, kSelectModified, -1, &select, nullptr);
     std::vector<std::string> texts;
     texts.reserve(kRecords / kModifiedEvery);
     while (sqlite3_step(select) == SQLITE_ROW) {
@@ -231,6 +251,7 @@ const Expected& TheExpected() {
     static const Expected expected = [] {
         Expected e = PlaceHandheldDatabase();
         PlaceSqliteDatabase(e);
+        CheckSqlitePlan();
         if (ReadThroughBrasmere() != e.modified || ReadThroughSqlite() != e.modified)
             throw std::runtime_error("the two sides read different records");
         return e;

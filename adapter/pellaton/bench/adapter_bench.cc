@@ -11,6 +11,11 @@
 // - Writing: WAL with synchronous=NORMAL and one transaction per row, the durability of the
 //   adapter's batched commits (each survives the process being killed; all reach stable
 //   storage when the database closes); an exclusive lock; closing is timed on both sides.
+//   At its default `wal_autocheckpoint` SQLite folds its log into the database about 60 times
+//   over the 60,000 rows, where the adapter folds its journal once, at close; so a second
+//   peer, "adapter_write_checkpoint_at_close", sets `wal_autocheckpoint=0` and folds once, in
+//   the checkpoint that closing runs. The log then grows to the whole table, which a sync
+//   program's one-off load can afford.
 // - Reading: each run opens its database, as the adapter does, with a page cache and memory
 //   map larger than the file, an exclusive lock and one read transaction; it reads the rows
 //   in key order and joins each into the same delimited text the adapter returns (the rate
@@ -138,12 +143,16 @@ sqlite3* OpenSqlite() {
     return db;
 }
 
-void WriteThroughSqlite() {
+// How often SQLite folds its write-ahead log into the database while writing.
+enum class Checkpoints { kAutomatic, kAtCloseOnly };
+
+void WriteThroughSqlite(Checkpoints checkpoints) {
     fs::remove(kSqlitePath);
     fs::remove(kSqlitePath + "-wal");
     fs::remove(kSqlitePath + "-shm");
     sqlite3* db = OpenSqlite();
     Exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;");
+    if (checkpoints == Checkpoints::kAtCloseOnly) Exec(db, "PRAGMA wal_autocheckpoint=0;");
     Exec(db,
          "CREATE TABLE customers (key TEXT COLLATE NOCASE PRIMARY KEY, number TEXT, name TEXT,"
          " division TEXT, no_charge TEXT, rate TEXT) WITHOUT ROWID");
@@ -218,7 +227,11 @@ void BM_AdapterWrite(benchmark::State& state) {
 }
 
 void BM_SqliteWrite(benchmark::State& state) {
-    for (auto _ : state) WriteThroughSqlite();
+    for (auto _ : state) WriteThroughSqlite(Checkpoints::kAutomatic);
+}
+
+void BM_SqliteWriteCheckpointAtClose(benchmark::State& state) {
+    for (auto _ : state) WriteThroughSqlite(Checkpoints::kAtCloseOnly);
 }
 
 // Both databases, written once when no write benchmark has run yet (runs may come in any
@@ -227,7 +240,7 @@ void BM_SqliteWrite(benchmark::State& state) {
 void EnsureWritten() {
     static const bool written = [] {
         WriteThroughAdapter();
-        WriteThroughSqlite();
+        WriteThroughSqlite(Checkpoints::kAutomatic);
         return true;
     }();
     (void)written;
@@ -257,6 +270,7 @@ void BM_SqliteRead(benchmark::State& state) {
 // Each read walks what the last write left, the same records on both sides.
 BENCHMARK(BM_AdapterWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SqliteWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SqliteWriteCheckpointAtClose)->Unit(benchmark::kMillisecond)->Iterations(2);
 // A read changes nothing, so it is repeated for a second on each side: a few runs of 20 ms
 // would leave the ratio to the machine's other work.
 BENCHMARK(BM_AdapterRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -275,6 +289,8 @@ int main(int argc, char** argv) {
     horavel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("adapter_write", "BM_AdapterWrite", "BM_SqliteWrite");
+    reporter.PrintRatio("adapter_write_checkpoint_at_close", "BM_AdapterWrite",
+                        "BM_SqliteWriteCheckpointAtClose");
     // Reading does no I/O once the files are cached: processor time, which a shared machine
     // disturbs far less than the wall clock.
     reporter.PrintRatio("adapter_read", "BM_AdapterRead", "BM_SqliteRead",

@@ -316,5 +316,75 @@ TEST_F(FaultTest, AProcessKilledWhileFoldingAJournalAtOpenLosesNoCommit) {
     EXPECT_GE(kills, 6);  // the new file's write and sync, the rename, the folder, the reset
 }
 
+// The cycle of a database rebuilt at every use -- created as scratch, filled, closed, deleted,
+// created again -- makes no sync of its own from creation to Close (deleting it syncs the
+// folder, as every delete does), and while the machine runs it holds every commit.
+TEST_F(FaultTest, AScratchDatabaseIsNeverSyncedYetHoldsItsCommits) {
+    int syncs = 0;
+    bool counting = false;
+    FollowFolder(folder_, [&] { syncs += counting ? 1 : 0; });
+    const std::string path = PathOf("Scratch");
+    for (int build = 0; build < 2; ++build) {
+        if (build > 0) ASSERT_TRUE(store_.DeleteDatabase(path, 0, 0));
+        counting = true;
+        const Handle h = store_.CreateScratchDatabase(path, PackCode("DATA"), PackCode("Hrvl"));
+        ASSERT_NE(h, 0);
+        ASSERT_TRUE(store_.CreateTable(h, "Scratch", "Key String, N Long,"));
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(store_.AddRecord(h));
+            Put(h, i, build * 10 + i);
+        }
+        store_.Close(h);  // folds the journal into the file
+        counting = false;
+    }
+    StopFollowing();
+    EXPECT_EQ(syncs, 0);
+    EXPECT_EQ(Describe(path), "table: K0=10 K1=11 K2=12");
+}
+
+// A scratch handle set to batched or synced puts what it holds on stable storage first, and
+// from then on keeps that durability's promise.
+TEST_F(FaultTest, AScratchDatabaseMadeDurableSurvivesAPowerCut) {
+    const struct {
+        Durability durability;
+        const char* afterNextCommit;  // what a power cut after the next commit leaves
+    } cases[] = {
+        {Durability::kBatched, "table: K0=0 K1=1"},
+        {Durability::kSynced, "table: K0=0 K1=1 K2=2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.durability == Durability::kSynced ? "synced" : "batched");
+        const std::string folder = MakeScratchFolder(true);
+        const std::string path = folder + "/Scratch";
+        FollowFolder(folder, [] {});
+        const Handle h = store_.CreateScratchDatabase(path, PackCode("DATA"), PackCode("Hrvl"));
+        ASSERT_NE(h, 0);
+        ASSERT_TRUE(store_.CreateTable(h, "Scratch", "Key String, N Long,"));
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(store_.AddRecord(h));
+            Put(h, i, i);
+        }
+        EXPECT_EQ(DurableFiles().count("Scratch.pdb"), 0u);  // nothing synced so far
+        store_.SetDurability(h, c.durability);
+        const FolderFiles madeDurable = DurableFiles();
+        ASSERT_TRUE(store_.AddRecord(h));
+        Put(h, 2, 2);
+        const FolderFiles afterNextCommit = DurableFiles();
+        store_.Close(h);
+        const FolderFiles afterClose = DurableFiles();
+        StopFollowing();
+
+        const std::string cut = MakeScratchFolder(true);
+        for (const auto& [files, expected] : {std::pair{&madeDurable, "table: K0=0 K1=1"},
+                                              std::pair{&afterNextCommit, c.afterNextCommit},
+                                              std::pair{&afterClose, "table: K0=0 K1=1 K2=2"}}) {
+            WriteFiles(cut, *files);
+            EXPECT_EQ(Describe(cut + "/Scratch"), expected);
+        }
+        std::filesystem::remove_all(cut);
+        std::filesystem::remove_all(folder);
+    }
+}
+
 }  // namespace
 }  // namespace horavel::store::testing

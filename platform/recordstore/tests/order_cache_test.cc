@@ -73,6 +73,44 @@ TEST_F(OrderCacheTest, AChangedOrReplacedDatabaseIsSortedAfresh) {
     EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Able", "Yves", "Zeta"}));
 }
 
+// A find in a reopened database searches the order kept for its field instead of scanning
+// the records, and lands where the scan would: on the first match in the current order, or on
+// the record before where the key would stand.
+TEST_F(OrderCacheTest, AFindInAReopenedDatabaseSearchesTheKeptOrderAndLandsWhereAScanWould) {
+    MakeDatabase("people", kDefinition,
+                 {Strings({"4", "dora"}), Strings({"2", "Bert"}), Strings({"5", "bea"}),
+                  Strings({"3", "Cleo"})});
+    const struct {
+        int32_t field;
+        const char* key;
+    } finds[] = {
+        {0, "3"}, {0, "5"},   {0, "1"},    {0, "35"},  {0, "9"},
+        {1, "b"}, {1, "BEA"}, {1, "CLEO"}, {1, "Zed"}, {1, "a"},
+    };
+    // Each find in a database just opened: whether it matched, and the record it stands on.
+    auto findAll = [&](bool forgetOrders) {
+        std::vector<std::pair<bool, std::string>> seen;
+        for (const auto& find : finds) {
+            if (forgetOrders) OrderCache::Instance().Clear();
+            const Handle h = OpenDb("people");
+            const bool found = store_.FindKey(h, find.field, find.key);
+            seen.emplace_back(found, Text(h, 0));
+            store_.Close(h);
+        }
+        return seen;
+    };
+    const auto scanned = findAll(true);
+    const Handle h = OpenDb("people");
+    store_.OrderByField(h, 0);
+    store_.OrderByField(h, 1);
+    store_.Close(h);
+    const size_t before = Recalls();
+    EXPECT_EQ(findAll(false), scanned);
+    EXPECT_EQ(Recalls(), before + std::size(finds));
+    EXPECT_EQ(scanned.front(), std::make_pair(true, std::string("3")));
+    EXPECT_EQ(scanned[5], std::make_pair(true, std::string("2"))) << "Bert comes before bea";
+}
+
 // A copy written over the file where it lies keeps its inode; with the same size and header,
 // and times that fall in the same clock tick, nothing but its bytes tells it apart.
 TEST_F(OrderCacheTest, ADatabaseRewrittenInPlaceWithinOneClockTickIsSortedAfresh) {
