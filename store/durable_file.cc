@@ -86,15 +86,19 @@ codec::Status CopyBytes(int from, int to, off_t size, const std::string& source,
     return codec::Status::Ok();
 }
 
-// Writes the partial file through `fill`, then syncs, renames and syncs the folder. The
-// partial file is removed when anything fails.
+enum class Sync { kFileAndFolder, kNone };
+
+// Writes the partial file through `fill`, then syncs, renames and syncs the folder (or only
+// renames, with Sync::kNone). The partial file is removed when anything fails.
 template <typename Fill>
-codec::Status Commit(const std::string& target, Fill fill) {
+codec::Status Commit(const std::string& target, Fill fill, Sync sync = Sync::kFileAndFolder) {
     const std::string partial = target + std::string(kPartialSuffix);
     Fd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (to.get() < 0) return SystemError("Cannot create", partial, errno);
     codec::Status status = fill(to.get(), partial);
-    if (status.ok() && ::fsync(to.get()) != 0) status = SystemError("Cannot sync", partial, errno);
+    if (status.ok() && sync == Sync::kFileAndFolder && ::fsync(to.get()) != 0) {
+        status = SystemError("Cannot sync", partial, errno);
+    }
     if (to.Close() != 0 && status.ok()) status = SystemError("Cannot write", partial, errno);
     if (status.ok() && ::rename(partial.c_str(), target.c_str()) != 0) {
         status = SystemError("Cannot rename", partial, errno);
@@ -103,7 +107,7 @@ codec::Status Commit(const std::string& target, Fill fill) {
         ::unlink(partial.c_str());
         return status;
     }
-    return SyncFolder(ParentOf(target));
+    return sync == Sync::kFileAndFolder ? SyncFolder(ParentOf(target)) : codec::Status::Ok();
 }
 
 }  // namespace
@@ -118,16 +122,31 @@ codec::Status CopyFileDurably(const std::string& source, const std::string& targ
     });
 }
 
+namespace {
+
+codec::Status WriteFile(const std::string& target, std::string_view bytes, Sync sync) {
+    return Commit(
+        target,
+        [&](int to, const std::string& partial) -> codec::Status {
+            for (size_t done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(to, bytes.data() + done, bytes.size() - done);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return SystemError("Cannot write", partial, errno);
+                done += static_cast<size_t>(n);
+            }
+            return codec::Status::Ok();
+        },
+        sync);
+}
+
+}  // namespace
+
 codec::Status WriteFileDurably(const std::string& target, std::string_view bytes) {
-    return Commit(target, [&](int to, const std::string& partial) -> codec::Status {
-        for (size_t done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(to, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return SystemError("Cannot write", partial, errno);
-            done += static_cast<size_t>(n);
-        }
-        return codec::Status::Ok();
-    });
+    return WriteFile(target, bytes, Sync::kFileAndFolder);
+}
+
+codec::Status WriteFileUnsynced(const std::string& target, std::string_view bytes) {
+    return WriteFile(target, bytes, Sync::kNone);
 }
 
 codec::Status EnsureFolderDurably(const std::string& folder) {

@@ -17,6 +17,12 @@ codec::Status CopyFileDurably(const std::string& source, const std::string& targ
 // Writes `bytes` as the whole of `target`.
 codec::Status WriteFileDurably(const std::string& target, std::string_view bytes);
 
+// Writes `bytes` as the whole of `target` through a partial file renamed over it, with no sync
+// at all: for a small file whose reader checks it whole and falls back on another source when
+// it is missing, empty or torn. The next durable write into the same folder makes its name
+// durable with its own.
+codec::Status WriteFileUnsynced(const std::string& target, std::string_view bytes);
+
 // Creates the folder when it is missing and syncs its parent, so the folder outlives a power
 // loss as the files later put into it do.
 codec::Status EnsureFolderDurably(const std::string& folder);

@@ -324,8 +324,12 @@ codec::Status SnapshotKeeper::Take(std::string_view company) {
             taken += milliseconds(1);
         }
         const EntrySnapshot snapshot{folder + "/" + TimeName(taken), taken};
-        // The summary first: a snapshot in place always has its own.
-        if (codec::Status written = WriteFileDurably(SummaryPath(snapshot), FormatSummary(summary));
+        // The summary first, so that a snapshot in place has its own. It is not synced on its
+        // own: the copy's sync of the folder makes both names durable, and a summary whose
+        // bytes a power cut lost or tore does not read as one, so the snapshot is then
+        // summarised from its entries. One folder sync for the two files, as for a plain copy.
+        if (codec::Status written =
+                WriteFileUnsynced(SummaryPath(snapshot), FormatSummary(summary));
             !written.ok()) {
             return ForCompany(company, written.error());
         }
