@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -346,6 +348,138 @@ TEST_F(KeyboardTest, AltOSavesWhatTheBoxTypedIntoShows) {
     EXPECT_EQ(StoredEntries().size(), 3u);
     EXPECT_TRUE(program.entryList()->state().Changed) << "the entry stays on screen";
 }
+
+// A consultant moves back up the grid to an older entry, tabs out of the grid into the edit
+// area, types another customer and saves. Tab leaves the grid for the edit area: it does not
+// walk the grid's cells into the next row, which would put the next entry on screen and take
+// the edit there. The edit lands on the older entry, and only there, whatever happened to the
+// list before and however the entry is saved; the file, opened afresh once the program has
+// ended, holds it.
+enum class ListBefore { kAnAdd, kADelete, kAReSort };
+enum class SavedBy { kAltO, kTheOkButton, kClosingTheWindow };
+
+class EditAnOlderEntryTest : public KeyboardTest,
+                             public ::testing::WithParamInterface<std::tuple<ListBefore, SavedBy>> {
+  protected:
+    // A time entry for 01EVER00/P1000 with these hours, typed and saved with Alt+O.
+    void AddEntry(const char* hours) {
+        TypeCodesUpToTheMultiplier();
+        Key(Qt::Key_Return);  // no multiplier
+        ASSERT_EQ(FocusedName(), "txtHours");
+        Type(hours);
+        AccessKey(Qt::Key_O);
+        ASSERT_TRUE(messages.asked.empty()) << messages.texts().front();
+    }
+    // Leaves the list with "Media plan review" in its first row and another entry after it.
+    void PrepareTheList(ListBefore before) {
+        switch (before) {
+            case ListBefore::kAnAdd:
+                AddEntry("3");
+                break;
+            case ListBefore::kADelete:
+                AddEntry("3");
+                AddEntry("5");
+                Grid()->setFocus();
+                Settle();
+                for (int row = 0; row < 3 && Find<QLineEdit>("txtHours")->text() != "5.00"; ++row)
+                    Key(Qt::Key_Down);
+                ASSERT_EQ(Find<QLineEdit>("txtHours")->text(), "5.00");
+                messages.answers = {Answer::kYes};
+                AccessKey(Qt::Key_E);
+                ASSERT_EQ(messages.asked.size(), 1u) << "the delete question";
+                messages.asked.clear();
+                break;
+            case ListBefore::kAReSort: {
+                AddEntry("3");
+                // Customer names falling: Maple Media before Evergreen Hardware.
+                QHeaderView* header = Grid()->horizontalHeader();
+                const QPoint customer(header->sectionViewportPosition(kCustomerColumn) + 4, 4);
+                for (int click = 0; click < 2; ++click) {
+                    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, customer);
+                    Settle();
+                }
+                break;
+            }
+        }
+        ASSERT_EQ(Grid()->model()->rowCount(), 2);
+        ASSERT_EQ(Grid()->model()->index(0, kCustomerColumn).data().toString(), "Maple Media");
+    }
+    void Save(SavedBy by) {
+        switch (by) {
+            case SavedBy::kAltO:
+                AccessKey(Qt::Key_O);
+                break;
+            case SavedBy::kTheOkButton:
+                QTest::mouseClick(Find<QPushButton>("cmdOK"), Qt::LeftButton);
+                Settle();
+                break;
+            case SavedBy::kClosingTheWindow:
+                messages.answers = {Answer::kYes};
+                window().close();
+                Settle();
+                EXPECT_EQ(messages.texts(),
+                          std::vector<std::string>{"Do you want to save changes?"});
+                messages.asked.clear();
+                break;
+        }
+        EXPECT_TRUE(messages.asked.empty()) << messages.texts().front();
+    }
+    // The company's entries in file order, read through a handle of their own once the
+    // program has let the file go.
+    std::vector<store::EntryRecord> EntriesInTheFile() {
+        if (window().isVisible()) window().close();
+        Settle();
+        store::Databases fresh(store, folder);
+        fresh.setCurrentCompany("ABC");
+        if (fresh.Open(store::Db::kEntries) == 0) {
+            ADD_FAILURE() << "the entries database did not open afresh";
+            return {};
+        }
+        return testing::StoredEntries(fresh);
+    }
+};
+
+TEST_P(EditAnOlderEntryTest, TabbingOutOfTheGridKeepsTheEntryAndTheEditLandsOnIt) {
+    const auto [before, savedBy] = GetParam();
+    PrepareTheList(before);
+    const auto stored = StoredEntries();
+    ASSERT_EQ(stored.size(), 2u);
+
+    Grid()->setFocus();
+    Settle();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    ASSERT_EQ(Find<QLineEdit>("txtDescription")->text(), "Media plan review");
+    ASSERT_TRUE(TabTo("txtCustomer"));
+    EXPECT_EQ(Find<QLineEdit>("txtDescription")->text(), "Media plan review")
+        << "still the entry chosen in the grid";
+    EXPECT_EQ(Grid()->currentIndex().row(), 0);
+    EXPECT_EQ(Find<QLineEdit>("txtCustomer")->selectedText(), "02MAPL01");
+    Type("01ever00");
+    Save(savedBy);
+
+    const auto inTheFile = EntriesInTheFile();
+    ASSERT_EQ(inTheFile.size(), 2u);
+    EXPECT_EQ(inTheFile[0].Customer_Number, "01EVER00");
+    EXPECT_EQ(inTheFile[0].Description, "Media plan review");
+    EXPECT_EQ(inTheFile[0].Hours, Money(4));
+    EXPECT_EQ(inTheFile[1], stored[1]) << "the other entry is as it was";
+}
+
+std::string ListAndSaveName(const ::testing::TestParamInfo<std::tuple<ListBefore, SavedBy>>& info) {
+    static const char* const lists[] = {"AfterAnAdd", "AfterADelete", "AfterAReSort"};
+    static const char* const saves[] = {"ByAltO", "ByTheOkButton", "ByClosingTheWindow"};
+    return std::string(lists[static_cast<int>(std::get<0>(info.param))]) +
+           saves[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(ListAndSave, EditAnOlderEntryTest,
+                         ::testing::Combine(::testing::Values(ListBefore::kAnAdd,
+                                                              ListBefore::kADelete,
+                                                              ListBefore::kAReSort),
+                                            ::testing::Values(SavedBy::kAltO, SavedBy::kTheOkButton,
+                                                              SavedBy::kClosingTheWindow)),
+                         ListAndSaveName);
 
 // The number boxes read and show numbers as the user's locale writes them; what is stored is
 // the same number either way.

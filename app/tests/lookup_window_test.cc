@@ -117,6 +117,25 @@ TEST_F(LookupWindowTest, EachKindIsSearchedAndChosenByKeyboard) {
     }
 }
 
+// Tab leaves the grid for the buttons: it does not walk the grid's cells on into the next
+// rows, so the row chosen with the arrows is the row Select takes.
+TEST_F(LookupWindowTest, TabbingFromTheGridToSelectKeepsTheChosenRow) {
+    const LookupResult result = Show({"Customer", "", false, ""}, [&](LookupWindow& w) {
+        QTest::keyClicks(Find<QLineEdit>(w, "txtLookup"), "c00005");
+        auto* grid = Find<QTableView>(w, "msgLookup");
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(Cell(w, CurrentRow(w), 1), "C00006");
+        for (int tab = 0; tab < 30 && w.focusWidget()->objectName() != "cmdSelect"; ++tab)
+            QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(w.focusWidget()->objectName(), "cmdSelect");
+        EXPECT_EQ(Cell(w, CurrentRow(w), 1), "C00006");
+        QTest::keyClick(w.focusWidget(), Qt::Key_Space);
+    });
+    EXPECT_FALSE(result.cancelled);
+    EXPECT_EQ(result.chosen, "C00006");
+}
+
 TEST_F(LookupWindowTest, OpensWithCountsColumnsAndTheScrollBarForTheWholeList) {
     Show({"Customer", "C00025", false, ""}, [&](LookupWindow& w) {
         auto* grid = Find<QTableView>(w, "msgLookup");

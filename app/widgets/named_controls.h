@@ -34,8 +34,11 @@ inline QPushButton* Button(const char* name, const QString& text, QWidget* paren
     return b;
 }
 
-// A read-only grid chosen by whole rows, one at a time, each row one line of text high.
+// A read-only grid chosen by whole rows, one at a time, each row one line of text high. Tab
+// leaves it for the next control: walking its cells would carry the chosen row along into the
+// next one.
 inline void SetUpRowGrid(QTableView* grid) {
+    grid->setTabKeyNavigation(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
