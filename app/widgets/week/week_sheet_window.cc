@@ -1,6 +1,7 @@
 #include "app/widgets/week/week_sheet_window.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 #include "app/rules/billing.h"
@@ -146,13 +148,24 @@ WeekSheetWindow::WeekSheetWindow(store::Databases& databases, MessageService& me
     grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // The codes with the start of their names, seven days and the total within the window's
     // width on a 1,280-pixel screen.
-    const int codeWidths[] = {150, 150, 140, 90};
+    const int codeWidths[] = {140, 140, 130, 80};
     for (int c = WeekSheetModel::kCustomer; c <= WeekSheetModel::kMultiplier; ++c) {
         grid_->setColumnWidth(c, codeWidths[c]);
     }
-    for (int c = WeekSheetModel::kFirstDay; c <= WeekSheetModel::kTotal; ++c) {
-        grid_->setColumnWidth(c, 70);
-    }
+    // A day's caption is bold while its column holds the current cell: each day column is as
+    // wide as its caption in bold, so no caption is cut at any scale or in any language.
+    const auto fitDays = [this] {
+        QFont bold = grid_->horizontalHeader()->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int c = WeekSheetModel::kFirstDay; c <= WeekSheetModel::kTotal; ++c) {
+            const QString caption =
+                model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            grid_->setColumnWidth(c, std::max(70, metrics.horizontalAdvance(caption) + 10));
+        }
+    };
+    fitDays();
+    connect(model_, &QAbstractItemModel::modelReset, this, fitDays);
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { ShowCellInfo(); });
 
