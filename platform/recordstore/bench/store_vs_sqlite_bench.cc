@@ -48,25 +48,23 @@
 // same orders.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/heap_peak.h"
 #include "bench/ratio_reporter.h"
 #include "journal_format.h"
 #include "order_cache.h"
@@ -80,35 +78,6 @@ using horavel::store::Handle;
 using horavel::store::PackCode;
 using horavel::store::RecordStore;
 using horavel::store::RecordStruct;
-
-// Heap in use, for the memory comparison.
-std::atomic<size_t> liveBytes{0};
-std::atomic<size_t> peakBytes{0};
-
-}  // namespace
-
-// The replaced operator new allocates with malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    const size_t now = liveBytes += malloc_usable_size(p);
-    size_t peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-    return p;
-}
-void operator delete(void* p) noexcept {
-    if (p == nullptr) return;
-    liveBytes -= malloc_usable_size(p);
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    operator delete(p);
-}
-
-namespace {
 
 constexpr int kRecords = 60000;
 constexpr int kOpenFinds = 1000;
@@ -697,14 +666,14 @@ double PeakMemoryRatio() {
     EnsureDatabases();
     RecordStore& store = RecordStore::Instance();
     std::filesystem::copy_file(StorePath("Customers") + ".pdb", StorePath("Peak") + ".pdb");
-    const size_t before = liveBytes.load();
-    peakBytes = before;
+    const size_t before = horavel::bench::HeapInUse();
+    horavel::bench::ResetHeapPeak();
     const Handle h = OpenStore("Peak");
     for (int i = 0; i < 100; ++i) store.FindKey(h, 0, Shared().customers[Shared().lookups[i]].key);
     store.OrderByField(h, 0);
     RecordStruct record;
     for (store.MoveFirst(h); !store.AtEnd(h); store.MoveNext(h)) store.ReadRecord(h, record);
-    const size_t peak = peakBytes.load() - before;
+    const size_t peak = horavel::bench::HeapPeak() - before;
     store.Close(h);
     return static_cast<double>(peak) /
            static_cast<double>(std::filesystem::file_size(StorePath("Customers") + ".pdb"));
