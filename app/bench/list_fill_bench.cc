@@ -30,6 +30,7 @@
 #include "app/rules/entry_list_fill.h"
 #include "app/rules/formats.h"
 #include "bench/ratio_reporter.h"
+#include "bench/sqlite_check.h"
 #include "store/fixtures/company_writer.h"
 
 namespace {
@@ -90,12 +91,7 @@ store::fixtures::CompanyData Company(int entries) {
     return c;
 }
 
-void Check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using horavel::bench::CheckSqlite;
 
 constexpr const char* kInsertEntry = "INSERT INTO entries VALUES(?,?,?,?,?,?,?,?)";
 
@@ -114,24 +110,25 @@ void BindEntry(sqlite3_stmt* st, int64_t id, const store::EntryRecord& e) {
 // The same company in SQLite: one table per database, keyed as the program looks them up.
 sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData& c) {
     sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db, "open");
-    Check(sqlite3_exec(db,
-                       "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL;"
-                       "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
-                       "PRAGMA cache_size=-65536; PRAGMA mmap_size=67108864;"
-                       "CREATE TABLE customers(number TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID;"
-                       "CREATE TABLE projects(customer TEXT, number TEXT, description TEXT,"
-                       " PRIMARY KEY(customer, number)) WITHOUT ROWID;"
-                       "CREATE TABLE activities(number TEXT PRIMARY KEY, description TEXT,"
-                       " expense TEXT) WITHOUT ROWID;"
-                       "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
-                       " activity TEXT, date INTEGER, hours INTEGER, rate INTEGER, amount INTEGER);"
-                       "BEGIN;",
-                       nullptr, nullptr, nullptr),
-          db, "schema");
+    CheckSqlite(sqlite3_open(path.c_str(), &db), db, "open");
+    CheckSqlite(
+        sqlite3_exec(db,
+                     "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL;"
+                     "PRAGMA synchronous=FULL; PRAGMA temp_store=MEMORY;"
+                     "PRAGMA cache_size=-65536; PRAGMA mmap_size=67108864;"
+                     "CREATE TABLE customers(number TEXT PRIMARY KEY, name TEXT) WITHOUT ROWID;"
+                     "CREATE TABLE projects(customer TEXT, number TEXT, description TEXT,"
+                     " PRIMARY KEY(customer, number)) WITHOUT ROWID;"
+                     "CREATE TABLE activities(number TEXT PRIMARY KEY, description TEXT,"
+                     " expense TEXT) WITHOUT ROWID;"
+                     "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
+                     " activity TEXT, date INTEGER, hours INTEGER, rate INTEGER, amount INTEGER);"
+                     "BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db, "schema");
     auto insert = [db](const char* sql, auto bind) {
         sqlite3_stmt* st = nullptr;
-        Check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
+        CheckSqlite(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db, sql);
         bind(st);
         sqlite3_finalize(st);
     };
@@ -139,7 +136,7 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
         sqlite3_bind_text(st, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     };
     auto step = [db](sqlite3_stmt* st) {
-        Check(sqlite3_step(st), db, "insert");
+        CheckSqlite(sqlite3_step(st), db, "insert");
         sqlite3_reset(st);
     };
     insert("INSERT INTO customers VALUES(?,?)", [&](sqlite3_stmt* st) {
@@ -162,7 +159,7 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
             step(st);
         }
     });
-    Check(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
+    CheckSqlite(sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr), db, "commit");
     return db;
 }
 
@@ -175,7 +172,7 @@ std::string Column(sqlite3_stmt* st, int i) {
 Recordset SqliteFill(sqlite3* db, sqlite3_stmt* st, bool showTimeRates) {
     Recordset list;
     list.captions = app::Captions("Customer", "Project", "Activity");
-    Check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
+    CheckSqlite(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const std::string project = Column(st, 3);
@@ -201,9 +198,9 @@ Recordset SqliteFill(sqlite3* db, sqlite3_stmt* st, bool showTimeRates) {
             showRates ? FormatFixed(Currency{sqlite3_column_int64(st, 9)}, 2) : "";
         list.rows.push_back(std::move(row));
     }
-    Check(rc, db, "select");
+    CheckSqlite(rc, db, "select");
     sqlite3_reset(st);
-    Check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
+    CheckSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db, "commit");
     list.listed = static_cast<int>(list.rows.size());
     if (list.rows.empty()) list.rows.emplace_back();
     return list;
@@ -261,8 +258,9 @@ Fixture& FixtureFor(int entries, Use use) {
     }
     f.databases->LoadEmployee();
     f.sqlite = WriteSqlite(f.folder + "/bench.sqlite", company);
-    Check(sqlite3_prepare_v2(f.sqlite, kJoin, -1, &f.join, nullptr), f.sqlite, "prepare");
-    Check(sqlite3_prepare_v2(f.sqlite, kInsertEntry, -1, &f.save, nullptr), f.sqlite, "prepare");
+    CheckSqlite(sqlite3_prepare_v2(f.sqlite, kJoin, -1, &f.join, nullptr), f.sqlite, "prepare");
+    CheckSqlite(sqlite3_prepare_v2(f.sqlite, kInsertEntry, -1, &f.save, nullptr), f.sqlite,
+                "prepare");
     f.showTimeRates = app::ShowsTimeRates(f.databases->employee(), f.databases->options());
     f.entries = entries;
     f.storeSaving.last = f.sqliteSaving.last = entries;
@@ -321,7 +319,7 @@ void BM_SaveReloadSqlite(benchmark::State& state) {
     for (auto _ : state) {
         const int64_t next = ++saving.last;
         BindEntry(f.save, next, MakeEntry(static_cast<int>(next), saving.seed));
-        Check(sqlite3_step(f.save), f.sqlite, "save");
+        CheckSqlite(sqlite3_step(f.save), f.sqlite, "save");
         sqlite3_reset(f.save);
         auto list = SqliteFill(f.sqlite, f.join, f.showTimeRates);
         if (list.listed != next) std::exit(1);

@@ -35,6 +35,7 @@
 
 #include "app/rules/lookup.h"
 #include "bench/ratio_reporter.h"
+#include "bench/sqlite_check.h"
 #include "order_cache.h"
 #include "store/catalogue.h"
 #include "store/fixtures/company_writer.h"
@@ -67,15 +68,10 @@ class PageView : public app::LookupView {
 
 using Page = std::vector<std::vector<std::string>>;
 
-void Check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using horavel::bench::CheckSqlite;
 
 void Exec(sqlite3* db, const char* sql) {
-    Check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
+    CheckSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db, sql);
 }
 
 // One SQLite connection with the lookup's three statements.
@@ -144,14 +140,15 @@ Fixture& TheFixture() {
 
     f->sqlitePath = f->folder + "/customers.sqlite";
     sqlite3* db = nullptr;
-    Check(sqlite3_open(f->sqlitePath.c_str(), &db), db, "open");
+    CheckSqlite(sqlite3_open(f->sqlitePath.c_str(), &db), db, "open");
     Exec(db,
          "CREATE TABLE customers(key TEXT PRIMARY KEY, number TEXT, name TEXT, division TEXT,"
          " no_charge TEXT, rate INTEGER) WITHOUT ROWID;"
          "CREATE INDEX customers_name ON customers(name COLLATE NOCASE, key); BEGIN;");
     sqlite3_stmt* insert = nullptr;
-    Check(sqlite3_prepare_v2(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)", -1, &insert, nullptr),
-          db, "prepare insert");
+    CheckSqlite(
+        sqlite3_prepare_v2(db, "INSERT INTO customers VALUES(?,?,?,?,?,?)", -1, &insert, nullptr),
+        db, "prepare insert");
     for (const auto& x : c.customers) {
         const std::string key = store::PadKey(x.number, store::kCustomerKeyWidth);
         sqlite3_bind_text(insert, 1, key.c_str(), -1, SQLITE_TRANSIENT);
@@ -160,7 +157,7 @@ Fixture& TheFixture() {
         sqlite3_bind_text(insert, 4, x.division.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 5, x.noCharge.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 6, x.rate.ticks);
-        Check(sqlite3_step(insert), db, "insert");
+        CheckSqlite(sqlite3_step(insert), db, "insert");
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
@@ -179,7 +176,7 @@ Fixture& TheFixture() {
 // index, one connection holding the file to itself.
 std::unique_ptr<Connection> OpenSqlite(const Fixture& f) {
     auto c = std::make_unique<Connection>();
-    Check(sqlite3_open(f.sqlitePath.c_str(), &c->db), c->db, "open");
+    CheckSqlite(sqlite3_open(f.sqlitePath.c_str(), &c->db), c->db, "open");
     const auto bytes = std::filesystem::file_size(f.sqlitePath);
     const std::string pragmas = "PRAGMA cache_size=-" + std::to_string(bytes / 1024 + 1024) +
                                 "; PRAGMA mmap_size=" + std::to_string(bytes * 2) +
@@ -190,19 +187,19 @@ std::unique_ptr<Connection> OpenSqlite(const Fixture& f) {
 
 void PrepareQueries(Connection& c) {
     if (c.count != nullptr) return;
-    Check(sqlite3_prepare_v2(c.db, "SELECT COUNT(*) FROM customers", -1, &c.count, nullptr), c.db,
-          "count");
-    Check(sqlite3_prepare_v2(c.db,
-                             "SELECT key, number, name FROM customers"
-                             " ORDER BY name COLLATE NOCASE, key LIMIT 11",
-                             -1, &c.firstPage, nullptr),
-          c.db, "first page");
-    Check(sqlite3_prepare_v2(c.db,
-                             "SELECT key, number, name FROM customers"
-                             " WHERE name >= ?1 COLLATE NOCASE"
-                             " ORDER BY name COLLATE NOCASE, key LIMIT 11",
-                             -1, &c.range, nullptr),
-          c.db, "range");
+    CheckSqlite(sqlite3_prepare_v2(c.db, "SELECT COUNT(*) FROM customers", -1, &c.count, nullptr),
+                c.db, "count");
+    CheckSqlite(sqlite3_prepare_v2(c.db,
+                                   "SELECT key, number, name FROM customers"
+                                   " ORDER BY name COLLATE NOCASE, key LIMIT 11",
+                                   -1, &c.firstPage, nullptr),
+                c.db, "first page");
+    CheckSqlite(sqlite3_prepare_v2(c.db,
+                                   "SELECT key, number, name FROM customers"
+                                   " WHERE name >= ?1 COLLATE NOCASE"
+                                   " ORDER BY name COLLATE NOCASE, key LIMIT 11",
+                                   -1, &c.range, nullptr),
+                c.db, "range");
 }
 
 Page Rows(sqlite3* db, sqlite3_stmt* st) {
@@ -214,7 +211,7 @@ Page Rows(sqlite3* db, sqlite3_stmt* st) {
             row.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
         page.push_back(std::move(row));
     }
-    Check(rc, db, "step");
+    CheckSqlite(rc, db, "step");
     sqlite3_reset(st);
     return page;
 }
@@ -224,7 +221,7 @@ std::pair<int, std::vector<Page>> SqliteQueries(const Fixture& f, Connection& c)
     PrepareQueries(c);
     std::vector<Page> pages;
     Exec(c.db, "BEGIN;");
-    Check(sqlite3_step(c.count), c.db, "count");
+    CheckSqlite(sqlite3_step(c.count), c.db, "count");
     const int count = sqlite3_column_int(c.count, 0);
     sqlite3_reset(c.count);
     pages.push_back(Rows(c.db, c.firstPage));

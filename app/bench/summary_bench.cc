@@ -28,6 +28,7 @@
 #include "app/bench/bench_company.h"
 #include "app/rules/hours_summary_build.h"
 #include "bench/ratio_reporter.h"
+#include "bench/sqlite_check.h"
 #include "store/fixtures/company_writer.h"
 
 namespace {
@@ -70,36 +71,34 @@ store::fixtures::CompanyData Company() {
     return c;
 }
 
-void Check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using horavel::bench::CheckSqlite;
 
 sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData& c) {
     sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db, "open");
-    Check(sqlite3_exec(db,
-                       "CREATE TABLE activities(number TEXT PRIMARY KEY, expense TEXT)"
-                       " WITHOUT ROWID;"
-                       "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
-                       " activity TEXT, date INTEGER, status TEXT, hours INTEGER, amount INTEGER);"
-                       "BEGIN;",
-                       nullptr, nullptr, nullptr),
-          db, "schema");
+    CheckSqlite(sqlite3_open(path.c_str(), &db), db, "open");
+    CheckSqlite(
+        sqlite3_exec(db,
+                     "CREATE TABLE activities(number TEXT PRIMARY KEY, expense TEXT)"
+                     " WITHOUT ROWID;"
+                     "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
+                     " activity TEXT, date INTEGER, status TEXT, hours INTEGER, amount INTEGER);"
+                     "BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db, "schema");
     sqlite3_stmt* st = nullptr;
     auto text = [&st](int i, const std::string& s) {
         sqlite3_bind_text(st, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     };
-    Check(sqlite3_prepare_v2(db, "INSERT INTO activities VALUES(?,?)", -1, &st, nullptr), db, "a");
+    CheckSqlite(sqlite3_prepare_v2(db, "INSERT INTO activities VALUES(?,?)", -1, &st, nullptr), db,
+                "a");
     for (const auto& a : c.activities) {
         text(1, a.number), text(2, a.expense);
-        Check(sqlite3_step(st), db, "insert"), sqlite3_reset(st);
+        CheckSqlite(sqlite3_step(st), db, "insert"), sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    Check(sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?,?,?,?,?,?,?,?)", -1, &st, nullptr),
-          db, "e");
+    CheckSqlite(
+        sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?,?,?,?,?,?,?,?)", -1, &st, nullptr), db,
+        "e");
     int64_t id = 1;
     for (const auto& e : c.entries) {
         sqlite3_bind_int64(st, 1, id++);
@@ -108,12 +107,12 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
         text(6, e.Billing_Status);
         sqlite3_bind_int64(st, 7, e.Hours.ticks);
         sqlite3_bind_int64(st, 8, e.Amount.ticks);
-        Check(sqlite3_step(st), db, "insert"), sqlite3_reset(st);
+        CheckSqlite(sqlite3_step(st), db, "insert"), sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    Check(sqlite3_exec(db, "COMMIT; PRAGMA cache_size=-262144; PRAGMA mmap_size=268435456;",
-                       nullptr, nullptr, nullptr),
-          db, "commit");
+    CheckSqlite(sqlite3_exec(db, "COMMIT; PRAGMA cache_size=-262144; PRAGMA mmap_size=268435456;",
+                             nullptr, nullptr, nullptr),
+                db, "commit");
     return db;
 }
 
@@ -140,7 +139,7 @@ app::SummaryRecordset SqliteSummary(sqlite3* db, sqlite3_stmt* st) {
         day.amount = {sqlite3_column_int64(st, 4)};
         days.emplace_back(static_cast<uint32_t>(days.size() + 1), day);
     }
-    Check(rc, db, "select");
+    CheckSqlite(rc, db, "select");
     sqlite3_reset(st);
     return app::MakeSummaryRecordset(days);
 }
@@ -165,7 +164,8 @@ struct Fixture {
             std::exit(1);
         }
         sqlite = WriteSqlite(folder + "/bench.sqlite", company);
-        Check(sqlite3_prepare_v2(sqlite, kQuestion, -1, &question, nullptr), sqlite, "prepare");
+        CheckSqlite(sqlite3_prepare_v2(sqlite, kQuestion, -1, &question, nullptr), sqlite,
+                    "prepare");
 
         // Both answer the same question: the same rows, apart from each one's own ids.
         const auto ours = app::BuildHoursSummary(*databases, {});

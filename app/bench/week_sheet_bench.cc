@@ -25,6 +25,7 @@
 #include "app/bench/bench_company.h"
 #include "app/rules/week/week_sheet.h"
 #include "bench/ratio_reporter.h"
+#include "bench/sqlite_check.h"
 #include "store/fixtures/company_writer.h"
 
 namespace {
@@ -76,28 +77,25 @@ store::fixtures::CompanyData Company() {
     return c;
 }
 
-void Check(int rc, sqlite3* db, const char* what) {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        std::fprintf(stderr, "sqlite %s: %s\n", what, sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
+using horavel::bench::CheckSqlite;
 
 sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData& c) {
     sqlite3* db = nullptr;
-    Check(sqlite3_open(path.c_str(), &db), db, "open");
-    Check(sqlite3_exec(db,
-                       "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
-                       " activity TEXT, multiplier TEXT, date INTEGER, hours INTEGER);"
-                       "BEGIN;",
-                       nullptr, nullptr, nullptr),
-          db, "schema");
+    CheckSqlite(sqlite3_open(path.c_str(), &db), db, "open");
+    CheckSqlite(
+        sqlite3_exec(db,
+                     "CREATE TABLE entries(id INTEGER PRIMARY KEY, customer TEXT, project TEXT,"
+                     " activity TEXT, multiplier TEXT, date INTEGER, hours INTEGER);"
+                     "BEGIN;",
+                     nullptr, nullptr, nullptr),
+        db, "schema");
     sqlite3_stmt* st = nullptr;
     auto text = [&st](int i, const std::string& s) {
         sqlite3_bind_text(st, i, s.c_str(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     };
-    Check(sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr), db,
-          "insert");
+    CheckSqlite(
+        sqlite3_prepare_v2(db, "INSERT INTO entries VALUES(?,?,?,?,?,?,?)", -1, &st, nullptr), db,
+        "insert");
     int64_t id = 1;
     for (const auto& e : c.entries) {
         sqlite3_bind_int64(st, 1, id++);
@@ -105,15 +103,16 @@ sqlite3* WriteSqlite(const std::string& path, const store::fixtures::CompanyData
         text(5, e.Multiplier_Number);
         sqlite3_bind_int64(st, 6, e.Date.seconds);
         sqlite3_bind_int64(st, 7, e.Hours.ticks);
-        Check(sqlite3_step(st), db, "insert"), sqlite3_reset(st);
+        CheckSqlite(sqlite3_step(st), db, "insert"), sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    Check(sqlite3_exec(db,
-                       "COMMIT; CREATE INDEX entries_date ON entries(date, customer, project, "
-                       "activity, multiplier, hours); ANALYZE;"
-                       " PRAGMA cache_size=-262144; PRAGMA mmap_size=268435456;",
-                       nullptr, nullptr, nullptr),
-          db, "commit");
+    CheckSqlite(
+        sqlite3_exec(db,
+                     "COMMIT; CREATE INDEX entries_date ON entries(date, customer, project, "
+                     "activity, multiplier, hours); ANALYZE;"
+                     " PRAGMA cache_size=-262144; PRAGMA mmap_size=268435456;",
+                     nullptr, nullptr, nullptr),
+        db, "commit");
     return db;
 }
 
@@ -148,7 +147,7 @@ std::vector<app::WeekRow> SqliteWeek(sqlite3* db, sqlite3_stmt* st) {
         cell.ids.front() = static_cast<uint32_t>(sqlite3_column_int64(st, 7));
         row.total.ticks += cell.hours.ticks;
     }
-    Check(rc, db, "select");
+    CheckSqlite(rc, db, "select");
     sqlite3_reset(st);
     return rows;
 }
@@ -173,7 +172,8 @@ struct Fixture {
             std::exit(1);
         }
         sqlite = WriteSqlite(folder + "/bench.sqlite", company);
-        Check(sqlite3_prepare_v2(sqlite, kQuestion, -1, &question, nullptr), sqlite, "prepare");
+        CheckSqlite(sqlite3_prepare_v2(sqlite, kQuestion, -1, &question, nullptr), sqlite,
+                    "prepare");
 
         // Both give the same rows, cells, sums and counts of entries.
         app::WeekSheet sheet(*databases, kWeek, 1);
