@@ -25,7 +25,9 @@
 //    pages out of order) the journal is kept aside as N.pdb-journal-damaged before the fold.
 // 6. The journal file is also the database's lock: an exclusive flock held from open to
 //    close. It is never renamed, so every process locks the same file.
-// 7. A journal's header is written only once its name is on the disk: a new database's
+// 7. Sorted orders may be kept beside the file in N.pdb-orders, a cache that is checked
+//    against the file before use (kept_orders_file.h); a fold and a deletion remove it.
+// 8. A journal's header is written only once its name is on the disk: a new database's
 //    folder is synced when its file is renamed into place, and opening a database whose
 //    journal is missing or has no header syncs the folder before writing one. A deletion
 //    syncs the folder before it is reported done.
@@ -96,8 +98,9 @@ codec::Result<std::unique_ptr<Database>> Database::Open(const std::string& path)
     auto table = RecordTable::Load(std::move(*file.value()));
     if (!table) return table.error();
     db->table_ = std::move(table).value();
-    db->table_->UseCachedOrders(CachedOrders::ForFile(db->paths_.file, db->table_->FileSize(),
-                                                      db->table_->header(), db->table_->Count()));
+    db->table_->UseCachedOrders(CachedOrders::ForFile(
+        db->paths_.file, db->table_->FileSize(), db->table_->header(), db->table_->Count(),
+        db->paths_.orders, db->paths_.ordersReplacement));
     auto journalBytes = ReadWholeFd(db->fd_, db->paths_.journal);
     if (!journalBytes) return journalBytes.error();
     if (auto ok = db->Recover(journalBytes.value()); !ok) return ok.error();
@@ -195,6 +198,7 @@ codec::Result<bool> Database::Delete(const std::string& path) {
         return FileSystemError("cannot delete", paths.file);
     }
     ::unlink(paths.replacement.c_str());
+    ::unlink(paths.orders.c_str());
     ::unlink(paths.journal.c_str());
     // Until the folder is synced a power cut may bring the database back.
     if (auto ok = SyncFolder(paths.folder); !ok) return ok.error();
@@ -234,6 +238,7 @@ codec::Status Database::Fold() {
     auto bytes = table_->Serialize(generation, Now1904());
     if (!bytes) return bytes.error();
     if (auto ok = ReplaceFile(bytes.value()); !ok) return ok;
+    ::unlink(paths_.orders.c_str());  // kept for the file just replaced
     // From here the file holds every commit; a crash before the reset leaves a journal one
     // generation behind, which the next open empties.
     if (auto ok = journal_.Reset(generation); !ok) return ok;
@@ -244,7 +249,11 @@ codec::Status Database::Fold() {
 
 codec::Status Database::Close() {
     codec::Status status;
-    if (journal_.committed() > 0) status = Fold();
+    if (journal_.committed() > 0) {
+        status = Fold();
+    } else {
+        table_->KeepOrdersBeside();
+    }
     ::close(fd_);
     fd_ = -1;
     return status;

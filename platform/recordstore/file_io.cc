@@ -70,7 +70,10 @@ namespace {
 codec::Status WriteAndRename(const std::string& temporary, const std::string& target,
                              codec::ByteView bytes, bool sync) {
     {
-        const Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        // A link planted at the temporary name is not followed: the bytes go to no file
+        // but this one.
+        const Fd fd(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
         if (fd.get() < 0) return FileSystemError("cannot create", temporary);
         size_t done = 0;
         while (done < bytes.size()) {

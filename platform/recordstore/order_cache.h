@@ -23,6 +23,10 @@
 //    the same file gives the same slots.
 // 4. The cache is bounded (kMaxSlots slots in all); the databases used least recently go
 //    first.
+// 5. A table that sorted a database of kKeptBesideFrom records or more, and still holds its
+//    file's records when it closes, writes the orders kept for the file beside it
+//    (kept_orders_file.h), so that the next process to open the same file recalls them too.
+//    An order is looked for there when this process keeps none for the file.
 
 #include <cstdint>
 #include <functional>
@@ -54,9 +58,11 @@ class CachedOrders {
   public:
     CachedOrders() = default;
     // For a table just read from `path` (`fileSize` bytes); nothing is kept when the file
-    // on disk is not the one read.
+    // on disk is not the one read. Orders are kept beside the file at `besidePath`, written
+    // through `besideTemporary`.
     static CachedOrders ForFile(const std::string& path, size_t fileSize,
-                                const pdb::PdbHeader& header, size_t records);
+                                const pdb::PdbHeader& header, size_t records,
+                                std::string besidePath, std::string besideTemporary);
 
     // Fills `sequence` with the order by `fields` kept for this file; false when none is.
     // `read` is the file's bytes as the table read them.
@@ -70,6 +76,12 @@ class CachedOrders {
              const std::function<void(const std::vector<uint32_t>&)>& use) const;
     // The table no longer holds the file's records.
     void Forget() { file_.reset(); }
+    // At the table's close: writes the orders kept for the file beside it, when this table
+    // sorted one and the file is still the one read. A failure loses nothing but time.
+    void KeepBeside() const;
+
+    // Smaller databases sort in about a millisecond: not worth a file of their own.
+    static constexpr size_t kKeptBesideFrom = 4096;
 
     // How long after a file's times a change to it is sure to give it other times: longer
     // than the clock tick of any file system a data folder may be on.
@@ -78,9 +90,16 @@ class CachedOrders {
   private:
     // The identity, with the checksum of `read` when the times were recent.
     const FileIdentity& Identity(codec::ByteView read) const;
+    // Puts the orders kept beside the file into the cache, the first time it is asked;
+    // whether any were.
+    bool RecallBeside() const;
 
     mutable std::optional<FileIdentity> file_;
     bool recent_ = false;
+    std::string besidePath_;
+    std::string besideTemporary_;
+    mutable bool besideRead_ = false;
+    mutable bool sortedHere_ = false;
 };
 
 // The cache of this process.
@@ -96,6 +115,9 @@ class OrderCache {
              const std::function<void(const std::vector<uint32_t>&)>& use);
     void Keep(const FileIdentity& file, const std::vector<int32_t>& fields,
               std::vector<uint32_t> slots);
+    // Every order kept for the file: (fields, slots).
+    std::vector<std::pair<std::vector<int32_t>, std::vector<uint32_t>>> OrdersOf(
+        const FileIdentity& file);
     void Clear();
     // How many orders were handed back instead of sorted, since the process began.
     size_t recalls() const { return recalls_; }

@@ -61,6 +61,8 @@ class RecordTable {
     // Orders. Fields empty: the file order.
     // Sorted orders come from, and go to, the orders kept for the file the table was read from.
     void UseCachedOrders(CachedOrders orders) { cachedOrders_ = std::move(orders); }
+    // At close, with no commit to fold: the orders sorted are kept beside the file.
+    void KeepOrdersBeside() const { cachedOrders_.KeepBeside(); }
     void SetOrder(const std::vector<int32_t>& fields);
     const std::vector<int32_t>& OrderFields() const { return current_->fields; }
     uint32_t SlotAt(size_t position) const { return current_->sequence.At(position); }

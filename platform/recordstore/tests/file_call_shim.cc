@@ -72,6 +72,12 @@ struct Frozen {
 };
 std::optional<Frozen> frozen;
 
+struct Aged {
+    std::string path;
+    int seconds;
+};
+std::optional<Aged> aged;
+
 // The name inside the followed folder, or empty when the path is elsewhere.
 std::string NameIn(const char* path) {
     if (followed == nullptr || path == nullptr) return {};
@@ -270,6 +276,11 @@ void FreezeTimes(const std::string& path) {
     frozen = times;
 }
 
+void AgeTimes(const std::string& path, int seconds) {
+    aged.reset();
+    if (!path.empty()) aged = Aged{path, seconds};
+}
+
 void ExitAtFileChange(long n) {
     exitCountdown = n;
 }
@@ -371,6 +382,10 @@ int stat(const char* path, struct stat* info) {
         info->st_atim = shim::frozen->times.st_atim;
         info->st_mtim = shim::frozen->times.st_mtim;
         info->st_ctim = shim::frozen->times.st_ctim;
+    }
+    if (result == 0 && shim::aged && shim::aged->path == path) {
+        info->st_mtim.tv_sec -= shim::aged->seconds;
+        info->st_ctim.tv_sec -= shim::aged->seconds;
     }
     return result;
 }

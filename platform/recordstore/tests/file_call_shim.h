@@ -17,6 +17,7 @@
 //   having put half its bytes down first.
 // - A coarse clock: stat reports a chosen file's times as they were when the clock stopped,
 //   as a file system whose clock ticks coarsely does for every change within one tick.
+// - Time passing: stat reports a chosen file's times as that many seconds older.
 
 #include <functional>
 #include <map>
@@ -43,6 +44,10 @@ FolderFiles PossibleFiles(std::mt19937& random);
 // Stops the clock for the file at `path`: from now on stat reports the times it has now,
 // whatever changes it. An empty path lets the clock go again.
 void FreezeTimes(const std::string& path);
+
+// Makes stat report the file at `path` as changed `seconds` before it was, whatever changes
+// it from now on: as if the test ran that much later. An empty path ends it.
+void AgeTimes(const std::string& path, int seconds);
 
 // Ends the process at the `n`th call from now that writes, truncates, renames, removes or
 // syncs a file (n >= 1).

@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "big_endian.h"
+#include "crc32c.h"
 #include "file_call_shim.h"
+#include "kept_orders_file.h"
 #include "store_fixture.h"
 
 namespace horavel::store::testing {
@@ -147,6 +151,164 @@ TEST_F(OrderCacheTest, ADatabaseRewrittenInPlaceWithinOneClockTickIsSortedAfresh
 
     EXPECT_EQ(NamesInOrder(), (std::vector<std::string>{"Bert", "Cleo", "Zora"}));
     FreezeTimes("");
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Orders kept beside a database of many records, for the next process that opens it. The
+// database's times are made to look settled (file_call_shim.h), as those of a database
+// written at the last synchronisation are by the time the program sorts it.
+class KeptBesideTest : public OrderCacheTest {
+  protected:
+    static constexpr int kPeople = static_cast<int>(CachedOrders::kKeptBesideFrom) + 3;
+
+    void SetUp() override {
+        OrderCacheTest::SetUp();
+        file_ = PathOf("people") + ".pdb";
+        beside_ = PathOf("people") + ".pdb-orders";
+        const Handle h =
+            store_.CreateDatabase(PathOf("people"), PackCode("DATA"), PackCode("Hrvl"));
+        ASSERT_NE(h, 0);
+        store_.SetDurability(h, Durability::kBatched);
+        ASSERT_TRUE(store_.CreateTable(h, "people", kDefinition));
+        // Names that do not come in key order: "N" and the key's digits backwards.
+        for (int i = 0; i < kPeople; ++i) {
+            std::string key = std::to_string(i);
+            std::string name = "N" + std::string(key.rbegin(), key.rend());
+            Add(h, Strings({key.c_str(), name.c_str()}));
+            expected_.push_back(name);
+        }
+        store_.Close(h);
+        std::sort(expected_.begin(), expected_.end());
+        AgeTimes(file_, 10);
+        OrderCache::Instance().Clear();
+    }
+    void TearDown() override {
+        AgeTimes("", 0);
+        OrderCacheTest::TearDown();
+    }
+    // Orders by name as a new process would: nothing kept in this one.
+    std::vector<std::string> NamesInNewProcess() {
+        OrderCache::Instance().Clear();
+        return NamesInOrder();
+    }
+    // Sorts in a new process; then whether the next new process recalled the order.
+    bool RecalledInNextProcess() {
+        EXPECT_EQ(NamesInNewProcess(), expected_);
+        const size_t before = Recalls();
+        EXPECT_EQ(NamesInNewProcess(), expected_);
+        return Recalls() == before + 1;
+    }
+
+    std::string file_;
+    std::string beside_;
+    std::vector<std::string> expected_;
+};
+
+TEST_F(KeptBesideTest, ANewProcessRecallsTheOrderAnEarlierOneSortedAndLeftBeside) {
+    EXPECT_TRUE(RecalledInNextProcess());
+    EXPECT_TRUE(std::filesystem::is_regular_file(beside_));
+    // Once recalled, a find by the field searches it too.
+    OrderCache::Instance().Clear();
+    const Handle h = OpenDb("people");
+    EXPECT_TRUE(store_.FindKey(h, 1, "N5"));
+    EXPECT_EQ(Text(h, 1), "N5");
+    store_.Close(h);
+}
+
+TEST_F(KeptBesideTest, NothingIsKeptBesideAFileThatMayStillChangeUnseen) {
+    AgeTimes("", 0);  // its times are those of a moment ago
+    EXPECT_FALSE(RecalledInNextProcess());
+    EXPECT_FALSE(std::filesystem::exists(beside_));
+}
+
+TEST_F(KeptBesideTest, AChangeOrADeletionTakesTheKeptOrdersAway) {
+    EXPECT_TRUE(RecalledInNextProcess());
+    const std::string kept = ReadAll(beside_);
+    Handle h = OpenDb("people");
+    Add(h, Strings({"x", "A first"}));
+    store_.Close(h);
+    EXPECT_FALSE(std::filesystem::exists(beside_)) << "the fold removes them";
+    // Orders kept for the earlier file, put back: they are not this file's.
+    WriteAll(beside_, kept);
+    expected_.insert(expected_.begin(), "A first");
+    EXPECT_EQ(NamesInNewProcess(), expected_);
+    ASSERT_TRUE(store_.DeleteDatabase(PathOf("people"), 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(beside_));
+}
+
+// Whatever lies at the name, the records are sorted afresh unless it checks whole: a torn,
+// damaged or forged file never puts the records in a wrong order.
+TEST_F(KeptBesideTest, AKeptOrdersFileThatDoesNotCheckIsSortedAfresh) {
+    EXPECT_TRUE(RecalledInNextProcess());
+    const std::string kept = ReadAll(beside_);
+    // The file with its checksum made right again after `change`.
+    auto resealed = [&](auto change) {
+        std::string bytes = kept;
+        change(bytes);
+        pdb::Put32(reinterpret_cast<uint8_t*>(bytes.data() + bytes.size() - 4),
+                   Crc32c(0, bytes.data(), bytes.size() - 4));
+        return bytes;
+    };
+    const size_t slots = kept.size() - 4 - 2 * kPeople;  // where the only order's slots start
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"torn", kept.substr(0, kept.size() / 2)},
+        {"a byte changed",
+         [&] {
+             std::string b = kept;
+             b[slots + 10] ^= 1;
+             return b;
+         }()},
+        {"a record twice", resealed([&](std::string& b) {
+             b[slots + 1] = b[slots + 3];
+             b[slots] = b[slots + 2];
+         })},
+        {"a record past the last", resealed([&](std::string& b) {
+             b[slots] = '\xff';
+             b[slots + 1] = '\xff';
+         })},
+        {"another file's", resealed([&](std::string& b) { b[8 + 4 + 47] ^= 1; })},
+        {"another version", resealed([&](std::string& b) { b[8 + 3] = 2; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAll(beside_, c.bytes);
+        const size_t before = Recalls();
+        EXPECT_EQ(NamesInNewProcess(), expected_);
+        EXPECT_EQ(Recalls(), before);
+    }
+}
+
+TEST_F(KeptBesideTest, ALinkPlantedAtTheKeptOrdersNamesIsNotFollowed) {
+    EXPECT_TRUE(RecalledInNextProcess());
+    const std::string elsewhere = PathOf("elsewhere");
+    std::filesystem::rename(beside_, elsewhere);
+    std::filesystem::create_symlink(elsewhere, beside_);
+    const size_t before = Recalls();
+    EXPECT_EQ(NamesInNewProcess(), expected_);
+    EXPECT_EQ(Recalls(), before) << "orders read through a link";
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(beside_)))
+        << "replaced by a file of its own";
+
+    // A link at the name the file is written through: the file it names is left alone.
+    const std::string victim = PathOf("victim");
+    WriteAll(victim, "untouched");
+    std::filesystem::remove(beside_);
+    std::filesystem::create_symlink(victim, beside_ + "-new");
+    EXPECT_EQ(NamesInNewProcess(), expected_);
+    EXPECT_EQ(ReadAll(victim), "untouched");
 }
 
 TEST_F(OrderCacheTest, TheCacheStaysWithinItsBound) {
