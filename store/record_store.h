@@ -19,6 +19,9 @@
 // every open can read and write. A database is open through one handle at a time: while it
 // is open (in this process or another) Open and CreateDatabase give 0 and DeleteDatabase
 // false. CreateDatabase also gives 0 when the database exists; it never overwrites one.
+// Orders sorted over a database of thousands of records may be kept beside it, in the name +
+// ".pdb-orders", for the next process that opens it: a cache, checked against the database
+// file before use, removed when the database changes or is deleted.
 //
 // Commits. UpdateRecord, DeleteRecord and CreateTable commit. A handle starts synced;
 // SetDurability(kBatched) suits bulk loads (see Durability). Every committed add or edit
