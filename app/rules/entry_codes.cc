@@ -3,6 +3,7 @@
 
 #include "app/rules/billing.h"
 #include "app/rules/entry_rules.h"
+#include "app/rules/raised_flag.h"
 
 namespace horavel::app {
 
@@ -214,18 +215,12 @@ void EntryRules::LookupCode(CodeField field) {
     }
 
     LookupRequest request{title, startText, false, e.Customer_Number};
-    f_.lookupInProgress = true;
-    c_.flags.DialogOpen = true;
     LookupResult result;
-    try {
+    {
+        const RaisedFlag inProgress(f_.lookupInProgress);
+        const RaisedFlag open(c_.flags.DialogOpen);
         result = c_.lookups.ShowLookup(request);
-    } catch (...) {
-        c_.flags.DialogOpen = false;
-        f_.lookupInProgress = false;
-        throw;
     }
-    c_.flags.DialogOpen = false;
-    f_.lookupInProgress = false;
     f_.lastLookup = field;
 
     if (result.cancelled || result.chosen.empty()) {

@@ -4,6 +4,7 @@
 
 #include "app/rules/error_report.h"
 #include "app/rules/formats.h"
+#include "app/rules/raised_flag.h"
 
 namespace horavel::app {
 
@@ -278,11 +279,7 @@ void EntryList::Edited(const EditEvent& event) {
 void EntryList::RunModal(const std::function<void()>& show) {
     // The flag falls with the window, however the window ends: left set, no row could be
     // chosen again.
-    struct DialogOpenScope {
-        explicit DialogOpenScope(bool& flag) : flag_(flag) { flag_ = true; }
-        ~DialogOpenScope() { flag_ = false; }
-        bool& flag_;
-    } open(frame_.flags().DialogOpen);
+    const RaisedFlag open(frame_.flags().DialogOpen);
     show();
 }
 

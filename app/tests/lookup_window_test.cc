@@ -266,6 +266,25 @@ TEST_F(LookupWindowTest, ClicksEscapeAndHelp) {
     EXPECT_EQ(result.chosen, "01");
 }
 
+// A lookup opened from a window that is itself up over the main window (the week sheet)
+// leaves the flag raised for that window when it closes.
+TEST_F(LookupWindowTest, ALookupOverAnotherWindowLeavesTheFlagRaisedForIt) {
+    dialogOpen = true;
+    bool raisedWhileUp = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<LookupWindow*>(w);
+            if (window == nullptr || !window->isVisible()) continue;
+            raisedWhileUp = dialogOpen;
+            window->reject();
+        }
+    });
+    const LookupResult result = windows.ShowLookup({"Customer", "", false, ""});
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_TRUE(raisedWhileUp);
+    EXPECT_TRUE(dialogOpen) << "the window below is still up";
+}
+
 TEST_F(LookupWindowTest, AClosedDatabaseIsReportedAndNothingIsChosen) {
     databases.Close(store::Db::kCustomers);
     const LookupResult result = windows.ShowLookup({"Customer", "", false, ""});

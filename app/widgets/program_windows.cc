@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "app/rules/lookup.h"
+#include "app/rules/raised_flag.h"
 #include "app/widgets/export_entries_window.h"
 #include "app/widgets/hours_summary_window.h"
 #include "app/widgets/lookup_window.h"
@@ -42,16 +43,7 @@ LookupResult ProgramWindows::ShowLookup(const LookupRequest& request) {
                        app::Icon::kExclamation);
         return {};
     }
-    // The flag stays set while the window is up and is cleared however it closes.
-    struct DialogShown {
-        bool* flag;
-        explicit DialogShown(bool* f) : flag(f) {
-            if (flag) *flag = true;
-        }
-        ~DialogShown() {
-            if (flag) *flag = false;
-        }
-    } shown(dialogOpen_);
+    const RaisedFlag shown(dialogOpen_);
     LookupWindow window(messages_, QApplication::activeWindow());
     Lookup lookup(databases_->store(), handle, spec, request,
                   {databases_->employee().number, databases_->currentCompany(),

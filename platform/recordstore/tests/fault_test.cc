@@ -325,7 +325,9 @@ TEST_F(FaultTest, AScratchDatabaseIsNeverSyncedYetHoldsItsCommits) {
     FollowFolder(folder_, [&] { syncs += counting ? 1 : 0; });
     const std::string path = PathOf("Scratch");
     for (int build = 0; build < 2; ++build) {
-        if (build > 0) ASSERT_TRUE(store_.DeleteDatabase(path, 0, 0));
+        if (build > 0) {
+            ASSERT_TRUE(store_.DeleteDatabase(path, 0, 0));
+        }
         counting = true;
         const Handle h = store_.CreateScratchDatabase(path, PackCode("DATA"), PackCode("Hrvl"));
         ASSERT_NE(h, 0);
