@@ -128,6 +128,24 @@ bool FieldLayout::Fits(ByteView record) const {
     return types_.empty() || Read(record, count() - 1).present;
 }
 
+bool FieldLayout::Starts(ByteView record, std::vector<uint32_t>& starts) const {
+    starts.resize(types_.size());
+    size_t pos = 0;  // never beyond the record's end
+    for (size_t i = 0; i < types_.size(); ++i) {
+        starts[i] = static_cast<uint32_t>(pos);
+        if (types_[i] == codec::kFieldString) {
+            const FieldBytes text = ReadTextAt(record, pos);
+            if (!text.present) return false;
+            pos += text.bytes.size() + 1;
+        } else {
+            const auto size = static_cast<size_t>(codec::EncodedFieldSize(types_[i]));
+            if (size > record.size() - pos) return false;
+            pos += size;
+        }
+    }
+    return true;
+}
+
 int CompareField(int32_t type, const FieldBytes& a, const FieldBytes& b) {
     if (!a.present || !b.present) return static_cast<int>(a.present) - static_cast<int>(b.present);
     if (type == codec::kFieldString) {

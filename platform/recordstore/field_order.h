@@ -45,6 +45,9 @@ class FieldLayout {
     }
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
+    // Where each field begins in the record, in one pass over its bytes: `starts` gets count()
+    // offsets. False, as Fits, when the bytes do not hold every field.
+    bool Starts(ByteView record, std::vector<uint32_t>& starts) const;
 
     // The offset of a text field that no text precedes, whose bytes are read in place (a text
     // key's): finds and the key index read it in every record, in loops without a call.

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <tuple>
 
 #include "big_endian.h"
 #include "horavel/codec/record_codec.h"
 #include "journal.h"
+#include "pdb_file.h"
 #include "pdb_format.h"
 #include "store_errors.h"
 #include "store_fixture.h"
@@ -226,6 +228,75 @@ TEST_F(RecordStoreDamageTest, CommitsBeyondDamageAreKeptAsideForSupport) {
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(*content, states_.front());
     EXPECT_EQ(ReadFile(PathOf("Small") + ".pdb-journal-damaged"), damaged);
+}
+
+// A record whose bytes do not hold its table's fields, between two whole ones. Any field of it,
+// read alone or with the record, fails as damaged with one account of the damage -- the fields
+// before the damage too, which its bytes would still give -- and the records around it read
+// as they were written.
+TEST_F(RecordStoreTest, EveryFieldOfADamagedRecordFailsAsDamaged) {
+    codec::SchemaBlock table;
+    table.schemaName = "Notes";
+    table.fields = {{"Key", codec::kFieldString},
+                    {"Amount", codec::kFieldCurrency},
+                    {"Note", codec::kFieldString}};
+    table.fieldCount = 3;
+    const codec::Bytes schema = codec::BuildSchemaBlock(table).value();
+    auto record = [&](const char* key, int64_t amount, const char* note) {
+        const FieldValue values[] = {std::string(key), Currency{amount}, std::string(note)};
+        return codec::EncodeRecord(values, table, codec::Flavour::kDesktop).value();
+    };
+    const codec::Bytes first = record("K1", 100, "first"), last = record("K3", 300, "last");
+    const codec::Bytes middle = record("K2", 200, "middle");
+    const size_t figureEnd = 3 + 8;  // "K2", its terminator, the figure
+    const std::pair<const char*, codec::Bytes> cases[] = {
+        {"the last text without its end", codec::Bytes(middle.begin(), middle.end() - 1)},
+        {"cut after the figure", codec::Bytes(middle.begin(), middle.begin() + figureEnd)},
+        {"cut inside the figure", codec::Bytes(middle.begin(), middle.begin() + figureEnd - 3)},
+        {"the first text without its end", codec::Bytes(middle.begin(), middle.begin() + 2)},
+    };
+    for (const auto& [what, damaged] : cases) {
+        const pdb::PdbEntry entries[] = {
+            {0, 1, 0, 0, first}, {0, 2, 0, 0, damaged}, {0, 3, 0, 0, last}};
+        pdb::PdbHeader header;
+        header.name = "Notes";
+        header.type = PackCode("DATA");
+        header.creator = PackCode("Hrvl");
+        const codec::Bytes file = pdb::WritePdb(header, schema, {}, entries).value();
+        WriteFile(PathOf("Notes") + ".pdb", file);
+
+        const Handle h = OpenDb("Notes");
+        ASSERT_NE(h, 0) << what;
+        ASSERT_TRUE(store_.MoveToIndex(h, 1));
+        RecordStruct whole;
+        std::string account;
+        try {
+            store_.ReadRecord(h, whole);
+            ADD_FAILURE() << what << ": the record read whole";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.number(), kErrorDamagedDatabase) << what;
+            account = error.what();
+        }
+        for (const int32_t field : {0, 1, 2, 1, 0}) {
+            FieldValue value;
+            try {
+                store_.GetField(h, field, value);
+                ADD_FAILURE() << what << ": field " << field << " read";
+            } catch (const StoreError& error) {
+                EXPECT_EQ(error.number(), kErrorDamagedDatabase) << what;
+                EXPECT_EQ(error.what(), account) << what << ": field " << field;
+            }
+        }
+        for (const auto& [index, key, amount] :
+             {std::tuple{0, "K1", 100}, std::tuple{2, "K3", 300}}) {
+            ASSERT_TRUE(store_.MoveToIndex(h, index));
+            FieldValue value;
+            ASSERT_TRUE(store_.GetField(h, 1, value));
+            EXPECT_EQ(value, FieldValue(Currency{amount})) << what;
+            EXPECT_EQ(Text(h, 0), key) << what;
+        }
+        store_.Close(h);
+    }
 }
 
 }  // namespace
