@@ -64,6 +64,40 @@ uint64_t NumberKey(int32_t type, const uint8_t* p) {
     }
 }
 
+// Moves `pos` past `count` texts, each up to its terminator, noting where each begins in
+// `starts`; false when the record ends first. The terminators are found eight bytes at a time,
+// every zero byte of a word at once: most texts of a record are short.
+bool SkipTexts(ByteView record, size_t& pos, uint32_t* starts, int32_t count) {
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    const uint8_t* const data = record.data();
+    const size_t size = record.size();
+    int32_t ended = 0;
+    starts[0] = static_cast<uint32_t>(pos);
+    auto terminator = [&](size_t next) {
+        if (++ended == count) {
+            pos = next;
+            return true;
+        }
+        starts[ended] = static_cast<uint32_t>(next);
+        return false;
+    };
+    size_t at = pos;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        // The high bit of each byte that is zero, and of no other: no carry crosses a byte.
+        for (uint64_t zeros = ~(((word & kLows) + kLows) | word | kLows); zeros != 0;
+             zeros &= zeros - 1) {
+            if (terminator(at + static_cast<size_t>(std::countr_zero(zeros)) / 8 + 1)) return true;
+        }
+    }
+    for (; at < size; ++at) {
+        if (data[at] == 0 && terminator(at + 1)) return true;
+    }
+    return false;
+}
+
 bool IsNumber(int32_t type) {
     return type == codec::kFieldInteger || type == codec::kFieldLong || type == codec::kFieldDate ||
            type == codec::kFieldCurrency || type == codec::kFieldDouble;
@@ -84,6 +118,12 @@ FieldLayout::FieldLayout(const codec::SchemaBlock& schema) {
             offset = field.type == codec::kFieldString
                          ? -1
                          : offset + codec::EncodedFieldSize(field.type);
+        const bool text = field.type == codec::kFieldString;
+        sizes_.push_back(text ? 0 : static_cast<uint32_t>(codec::EncodedFieldSize(field.type)));
+        if (runs_.empty() || runs_.back().texts != text)
+            runs_.push_back({static_cast<int32_t>(types_.size()) - 1, 0, text, 0});
+        ++runs_.back().count;
+        runs_.back().bytes += sizes_.back();
     }
 }
 
@@ -131,16 +171,16 @@ bool FieldLayout::Fits(ByteView record) const {
 bool FieldLayout::Starts(ByteView record, std::vector<uint32_t>& starts) const {
     starts.resize(types_.size());
     size_t pos = 0;  // never beyond the record's end
-    for (size_t i = 0; i < types_.size(); ++i) {
-        starts[i] = static_cast<uint32_t>(pos);
-        if (types_[i] == codec::kFieldString) {
-            const FieldBytes text = ReadTextAt(record, pos);
-            if (!text.present) return false;
-            pos += text.bytes.size() + 1;
-        } else {
-            const auto size = static_cast<size_t>(codec::EncodedFieldSize(types_[i]));
-            if (size > record.size() - pos) return false;
-            pos += size;
+    for (const Run& run : runs_) {
+        uint32_t* start = starts.data() + run.first;
+        if (run.texts) {
+            if (!SkipTexts(record, pos, start, run.count)) return false;
+            continue;
+        }
+        if (run.bytes > record.size() - pos) return false;
+        for (int32_t i = 0; i < run.count; ++i) {
+            start[i] = static_cast<uint32_t>(pos);
+            pos += sizes_[static_cast<size_t>(run.first + i)];
         }
     }
     return true;

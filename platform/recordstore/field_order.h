@@ -106,6 +106,15 @@ class FieldLayout {
 
     std::vector<int32_t> types_;
     std::vector<int32_t> fixedOffset_;  // offset of each field while no string precedes it
+    // The fields as runs of texts and runs of fixed-size fields, for Starts.
+    struct Run {
+        int32_t first = 0;
+        int32_t count = 0;
+        bool texts = false;
+        size_t bytes = 0;  // of a fixed run
+    };
+    std::vector<Run> runs_;
+    std::vector<uint32_t> sizes_;  // of each fixed-size field
 };
 
 uint8_t FoldCase(uint8_t ansi);

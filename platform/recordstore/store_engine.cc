@@ -1,9 +1,11 @@
 #include "store_engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <filesystem>
 
+#include "big_endian.h"
 #include "database_paths.h"
 #include "horavel/codec/errors.h"
 #include "horavel/codec/record_codec.h"
@@ -64,10 +66,11 @@ std::optional<std::vector<int32_t>> ParseFieldList(std::string_view text, int32_
     return fields;
 }
 
-// The value of one field of a record that decodes, read where it begins; a text reuses the
-// storage of a text in `value`.
+// The value of one field of a record that decodes, read where it begins: numbers as the
+// field readers give them, without their bounds checks (the record was found whole), and a
+// text reusing the storage of a text in `value`.
 void ValueAt(int32_t type, codec::ByteView record, size_t pos, FieldValue& value) {
-    auto assign = [&](auto read) { value = std::move(read).value(); };
+    const uint8_t* at = record.data() + pos;
     switch (type) {
         case codec::kFieldString: {
             auto* text = std::get_if<std::string>(&value);
@@ -76,17 +79,23 @@ void ValueAt(int32_t type, codec::ByteView record, size_t pos, FieldValue& value
             return;
         }
         case codec::kFieldInteger:
-            return assign(codec::ReadInteger(record, pos));
+            value = static_cast<int16_t>(pdb::Get16(at));
+            return;
         case codec::kFieldLong:
-            return assign(codec::ReadLong(record, pos));
+            value = static_cast<int32_t>(pdb::Get32(at));
+            return;
         case codec::kFieldDate:
-            return assign(codec::ReadDate(record, pos));
+            value = codec::DecodeDateSeconds(pdb::Get32(at));
+            return;
         case codec::kFieldDouble:
-            return assign(codec::ReadDouble(record, pos));
+            value = std::bit_cast<double>(pdb::Get64(at));
+            return;
         case codec::kFieldCurrency:
-            return assign(codec::ReadCurrency(record, pos));
+            value = Currency{static_cast<int64_t>(pdb::Get64(at))};
+            return;
         case codec::kFieldBoolean:
-            return assign(codec::ReadBoolean(record, pos));
+            value = *at != 0;
+            return;
         default:  // no record of a table holding another type decodes
             return;
     }
