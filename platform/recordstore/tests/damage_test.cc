@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "big_endian.h"
+#include "field_order.h"
 #include "horavel/codec/record_codec.h"
 #include "journal.h"
 #include "pdb_file.h"
@@ -296,6 +297,50 @@ TEST_F(RecordStoreTest, EveryFieldOfADamagedRecordFailsAsDamaged) {
             EXPECT_EQ(Text(h, 0), key) << what;
         }
         store_.Close(h);
+    }
+}
+
+// Where each field begins, found for all fields in one pass, against the fields read one by
+// one: records of every length up to a whole one, and with each byte made a terminator or a
+// letter, so that terminators fall on every place in the eight-byte words the pass reads.
+TEST(FieldLayoutTest, FieldStartsAgreeWithTheFieldsReadOneByOne) {
+    codec::SchemaBlock table;
+    table.fields = {{"A", codec::kFieldString},   {"B", codec::kFieldString},
+                    {"C", codec::kFieldDate},     {"D", codec::kFieldString},
+                    {"E", codec::kFieldCurrency}, {"F", codec::kFieldCurrency},
+                    {"G", codec::kFieldString},   {"H", codec::kFieldInteger}};
+    table.fieldCount = 8;
+    const FieldLayout layout(table);
+    const FieldValue values[] = {std::string("first text"),
+                                 std::string(""),
+                                 codec::DateTime::FromCivil(2026, 1, 2),
+                                 std::string("x"),
+                                 Currency{0},
+                                 Currency{-7},
+                                 std::string("a text longer than two words"),
+                                 int16_t{3}};
+    const codec::Bytes whole = codec::EncodeRecord(values, table, codec::Flavour::kDesktop).value();
+    std::vector<codec::Bytes> records;
+    for (size_t length = 0; length <= whole.size(); ++length)
+        records.emplace_back(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
+    for (size_t at = 0; at < whole.size(); ++at) {
+        for (const uint8_t byte : {uint8_t{0}, uint8_t{'q'}}) {
+            records.push_back(whole);
+            records.back()[at] = byte;
+        }
+    }
+    std::vector<uint32_t> starts;
+    for (const codec::Bytes& record : records) {
+        const bool fits = layout.Fits(record);
+        ASSERT_EQ(layout.Starts(record, starts), fits) << record.size() << " bytes";
+        if (!fits) continue;
+        for (int32_t field = 0; field < layout.count(); ++field) {
+            const FieldBytes read = layout.Read(record, field);
+            ASSERT_TRUE(read.present);
+            EXPECT_EQ(starts[static_cast<size_t>(field)],
+                      static_cast<uint32_t>(read.bytes.data() - record.data()))
+                << "field " << field;
+        }
     }
 }
 
