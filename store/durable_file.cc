@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -152,7 +153,11 @@ DurableCopy::DurableCopy(std::string source, std::string target)
                           })) {}
 
 DurableCopy::~DurableCopy() {
-    if (!partial_.valid()) return;
+    // A copy left to run within Finish has written nothing.
+    if (!partial_.valid() ||
+        partial_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+        return;
+    }
     if (partial_.get().ok()) ::unlink(PartialOf(target_).c_str());
 }
 

@@ -141,6 +141,7 @@ FieldBytes FieldLayout::ReadWalking(ByteView record, int32_t field) const {
     for (int32_t i = from; i <= field; ++i) {
         if (pos > record.size()) return {};
         if (types_[i] == codec::kFieldString) {
+            if (pos == record.size()) return {};  // no text; an empty record may have no bytes
             const auto* start = record.data() + pos;
             const auto* zero =
                 static_cast<const uint8_t*>(std::memchr(start, 0, record.size() - pos));
