@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <utility>
@@ -88,11 +89,15 @@ codec::Status CopyBytes(int from, int to, off_t size, const std::string& source,
 
 enum class Sync { kFileAndFolder, kNone };
 
-// Writes the partial file through `fill`, then syncs, renames and syncs the folder (or only
-// renames, with Sync::kNone). The partial file is removed when anything fails.
+std::string PartialOf(const std::string& target) {
+    return target + std::string(kPartialSuffix);
+}
+
+// Writes the partial file of `target` through `fill`, and syncs it (with Sync::kFileAndFolder).
+// The partial file is removed when anything fails.
 template <typename Fill>
-codec::Status Commit(const std::string& target, Fill fill, Sync sync = Sync::kFileAndFolder) {
-    const std::string partial = target + std::string(kPartialSuffix);
+codec::Status WritePartial(const std::string& target, Fill fill, Sync sync) {
+    const std::string partial = PartialOf(target);
     Fd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (to.get() < 0) return SystemError("Cannot create", partial, errno);
     codec::Status status = fill(to.get(), partial);
@@ -100,26 +105,65 @@ codec::Status Commit(const std::string& target, Fill fill, Sync sync = Sync::kFi
         status = SystemError("Cannot sync", partial, errno);
     }
     if (to.Close() != 0 && status.ok()) status = SystemError("Cannot write", partial, errno);
-    if (status.ok() && ::rename(partial.c_str(), target.c_str()) != 0) {
-        status = SystemError("Cannot rename", partial, errno);
-    }
-    if (!status.ok()) {
+    if (!status.ok()) ::unlink(partial.c_str());
+    return status;
+}
+
+// Renames the written partial file over `target`, and syncs the folder (with
+// Sync::kFileAndFolder). The partial file is removed when the rename fails.
+codec::Status Publish(const std::string& target, Sync sync) {
+    const std::string partial = PartialOf(target);
+    if (::rename(partial.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(partial.c_str());
-        return status;
+        return SystemError("Cannot rename", partial, error);
     }
     return sync == Sync::kFileAndFolder ? SyncFolder(ParentOf(target)) : codec::Status::Ok();
 }
 
-}  // namespace
+// Writes the partial file through `fill`, then syncs, renames and syncs the folder (or only
+// renames, with Sync::kNone).
+template <typename Fill>
+codec::Status Commit(const std::string& target, Fill fill, Sync sync = Sync::kFileAndFolder) {
+    if (codec::Status written = WritePartial(target, fill, sync); !written.ok()) return written;
+    return Publish(target, sync);
+}
 
-codec::Status CopyFileDurably(const std::string& source, const std::string& target) {
+// The copy of `source` in the partial file of `target`, synced.
+codec::Status CopyToPartial(const std::string& source, const std::string& target) {
     Fd from(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (from.get() < 0) return SystemError("Cannot open", source, errno);
     struct stat info {};
     if (::fstat(from.get(), &info) != 0) return SystemError("Cannot read", source, errno);
-    return Commit(target, [&](int to, const std::string& partial) {
-        return CopyBytes(from.get(), to, info.st_size, source, partial);
-    });
+    return WritePartial(
+        target,
+        [&](int to, const std::string& partial) {
+            return CopyBytes(from.get(), to, info.st_size, source, partial);
+        },
+        Sync::kFileAndFolder);
+}
+
+}  // namespace
+
+DurableCopy::DurableCopy(std::string source, std::string target)
+    : target_(std::move(target)),
+      partial_(std::async(std::launch::async | std::launch::deferred,
+                          [source = std::move(source), target = target_] {
+                              return CopyToPartial(source, target);
+                          })) {}
+
+DurableCopy::~DurableCopy() {
+    // A copy left to run within Finish has written nothing.
+    if (!partial_.valid() ||
+        partial_.wait_for(std::chrono::seconds(0)) == std::future_status::deferred) {
+        return;
+    }
+    if (partial_.get().ok()) ::unlink(PartialOf(target_).c_str());
+}
+
+codec::Status DurableCopy::Finish() {
+    if (codec::Status copied = partial_.get(); !copied.ok()) return copied;
+    return Publish(target_, Sync::kFileAndFolder);
 }
 
 namespace {

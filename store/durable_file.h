@@ -4,6 +4,7 @@
 // the folder is synced. Errors name the file and the system's reason ("No space left on
 // device").
 
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,25 @@
 
 namespace horavel::store {
 
-// Copies `source` to `target`, with the kernel's copy where the file system offers one.
-codec::Status CopyFileDurably(const std::string& source, const std::string& target);
+// Copies `source` to `target`, with the kernel's copy where the file system offers one, in two
+// steps so that other work goes on while the copy's bytes go to the disk: made, it copies
+// into the partial file and syncs it on a thread of its own (or, when no thread can be had,
+// within Finish); Finish waits for that, then renames the partial file over `target` and syncs
+// the folder. Ended without Finish, it waits and removes the partial file: `target` is left
+// as it was.
+class DurableCopy {
+  public:
+    DurableCopy(std::string source, std::string target);
+    ~DurableCopy();
+    DurableCopy(const DurableCopy&) = delete;
+    DurableCopy& operator=(const DurableCopy&) = delete;
+
+    codec::Status Finish();
+
+  private:
+    std::string target_;
+    std::future<codec::Status> partial_;  // the partial file written and synced
+};
 
 // Writes `bytes` as the whole of `target`.
 codec::Status WriteFileDurably(const std::string& target, std::string_view bytes);

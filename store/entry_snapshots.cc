@@ -293,7 +293,6 @@ codec::Status SnapshotKeeper::Take(std::string_view company) {
     // A code that would leave the data folder names no entries database: nothing to keep.
     const auto path = databases_.PathOf(Db::kEntries, company);
     if (!path) return codec::Status::Ok();
-    const std::optional<std::string> syncOption = SyncOption(company);
     RecordStore& store = databases_.store();
     try {
         OpenDatabase open(store, *path);
@@ -303,11 +302,9 @@ codec::Status SnapshotKeeper::Take(std::string_view company) {
             return ForCompany(company, {kInUse, {}, "its entries database is in use"});
         }
         if (store.RecordCount(h) == 0) return codec::Status::Ok();
-        SnapshotSummary summary = Totals(store, h);
-        summary.syncOption = syncOption;
         const std::string source = *path + std::string(kExtension);
         std::error_code error;
-        summary.fileBytes = fs::file_size(source, error);
+        const uintmax_t fileBytes = fs::file_size(source, error);
         if (error) return ForCompany(company, {kDamaged, {}, error.message()});
 
         const std::string folder = CompanyFolder(company);
@@ -324,17 +321,22 @@ codec::Status SnapshotKeeper::Take(std::string_view company) {
             taken += milliseconds(1);
         }
         const EntrySnapshot snapshot{folder + "/" + TimeName(taken), taken};
-        // The summary first, so that a snapshot in place has its own. It is not synced on its
-        // own: the copy's sync of the folder makes both names durable, and a summary whose
-        // bytes a power cut lost or tore does not read as one, so the snapshot is then
-        // summarised from its entries. One folder sync for the two files, as for a plain copy.
+        // The summary is worked out while the copy goes to the disk; the copy takes its name
+        // only after the summary has taken its own, so a snapshot in place has its summary.
+        DurableCopy copy(source, snapshot.path + std::string(kExtension));
+        SnapshotSummary summary = Totals(store, h);
+        summary.syncOption = SyncOption(company);
+        summary.fileBytes = fileBytes;
+        // The summary is not synced on its own: the copy's sync of the folder makes both names
+        // durable, and a summary whose bytes a power cut lost or tore does not read as one, so
+        // the snapshot is then summarised from its entries. One folder sync for the two files,
+        // as for a plain copy.
         if (codec::Status written =
                 WriteFileUnsynced(SummaryPath(snapshot), FormatSummary(summary));
             !written.ok()) {
             return ForCompany(company, written.error());
         }
-        if (codec::Status copied = CopyFileDurably(source, snapshot.path + std::string(kExtension));
-            !copied.ok()) {
+        if (codec::Status copied = copy.Finish(); !copied.ok()) {
             fs::remove(SummaryPath(snapshot), error);
             return ForCompany(company, copied.error());
         }

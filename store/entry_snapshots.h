@@ -21,10 +21,11 @@
 //
 // Consistency. A snapshot is copied while the entries database is open in the store: opening
 // folds commits left in its journal into the file, and while it is open no one else can
-// write it, so the file holds the whole database. The summary is written first, then the
-// copy, each to a partial file, synced and renamed into place, and the folder synced: a
-// snapshot is whole or is not there, and a whole one has its summary. A summary whose
-// database is missing (a crash between the two) is cleared away by the next snapshot.
+// write it, so the file holds the whole database. The copy goes to a partial file and is
+// synced while the summary is worked out from the open database; then the summary is renamed
+// into place, then the copy, and the folder synced: a snapshot is whole or is not there, and
+// a whole one has its summary. A summary whose database is missing (a crash between the two)
+// is cleared away by the next snapshot, with any partial file.
 //
 // Bound. Of each company's snapshots the newest kKeptSnapshots stay, and with them every one
 // taken within kKeptAge of now; the others are deleted, summary and all, after a new one has

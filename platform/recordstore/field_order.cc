@@ -64,6 +64,40 @@ uint64_t NumberKey(int32_t type, const uint8_t* p) {
     }
 }
 
+// Moves `pos` past `count` texts, each up to its terminator, noting where each begins in
+// `starts`; false when the record ends first. The terminators are found eight bytes at a time,
+// every zero byte of a word at once: most texts of a record are short.
+bool SkipTexts(ByteView record, size_t& pos, uint32_t* starts, int32_t count) {
+    constexpr uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    const uint8_t* const data = record.data();
+    const size_t size = record.size();
+    int32_t ended = 0;
+    starts[0] = static_cast<uint32_t>(pos);
+    auto terminator = [&](size_t next) {
+        if (++ended == count) {
+            pos = next;
+            return true;
+        }
+        starts[ended] = static_cast<uint32_t>(next);
+        return false;
+    };
+    size_t at = pos;
+    for (; at + 8 <= size; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + at, 8);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        // The high bit of each byte that is zero, and of no other: no carry crosses a byte.
+        for (uint64_t zeros = ~(((word & kLows) + kLows) | word | kLows); zeros != 0;
+             zeros &= zeros - 1) {
+            if (terminator(at + static_cast<size_t>(std::countr_zero(zeros)) / 8 + 1)) return true;
+        }
+    }
+    for (; at < size; ++at) {
+        if (data[at] == 0 && terminator(at + 1)) return true;
+    }
+    return false;
+}
+
 bool IsNumber(int32_t type) {
     return type == codec::kFieldInteger || type == codec::kFieldLong || type == codec::kFieldDate ||
            type == codec::kFieldCurrency || type == codec::kFieldDouble;
@@ -84,6 +118,12 @@ FieldLayout::FieldLayout(const codec::SchemaBlock& schema) {
             offset = field.type == codec::kFieldString
                          ? -1
                          : offset + codec::EncodedFieldSize(field.type);
+        const bool text = field.type == codec::kFieldString;
+        sizes_.push_back(text ? 0 : static_cast<uint32_t>(codec::EncodedFieldSize(field.type)));
+        if (runs_.empty() || runs_.back().texts != text)
+            runs_.push_back({static_cast<int32_t>(types_.size()) - 1, 0, text, 0});
+        ++runs_.back().count;
+        runs_.back().bytes += sizes_.back();
     }
 }
 
@@ -101,6 +141,7 @@ FieldBytes FieldLayout::ReadWalking(ByteView record, int32_t field) const {
     for (int32_t i = from; i <= field; ++i) {
         if (pos > record.size()) return {};
         if (types_[i] == codec::kFieldString) {
+            if (pos == record.size()) return {};  // no text; an empty record may have no bytes
             const auto* start = record.data() + pos;
             const auto* zero =
                 static_cast<const uint8_t*>(std::memchr(start, 0, record.size() - pos));
@@ -126,6 +167,24 @@ bool FieldLayout::ReadEquals(ByteView record, int32_t field, ByteView key) const
 
 bool FieldLayout::Fits(ByteView record) const {
     return types_.empty() || Read(record, count() - 1).present;
+}
+
+bool FieldLayout::Starts(ByteView record, std::vector<uint32_t>& starts) const {
+    starts.resize(types_.size());
+    size_t pos = 0;  // never beyond the record's end
+    for (const Run& run : runs_) {
+        uint32_t* start = starts.data() + run.first;
+        if (run.texts) {
+            if (!SkipTexts(record, pos, start, run.count)) return false;
+            continue;
+        }
+        if (run.bytes > record.size() - pos) return false;
+        for (int32_t i = 0; i < run.count; ++i) {
+            start[i] = static_cast<uint32_t>(pos);
+            pos += sizes_[static_cast<size_t>(run.first + i)];
+        }
+    }
+    return true;
 }
 
 int CompareField(int32_t type, const FieldBytes& a, const FieldBytes& b) {

@@ -45,6 +45,9 @@ class FieldLayout {
     }
     // True when the record's bytes hold every field of the schema.
     bool Fits(ByteView record) const;
+    // Where each field begins in the record, in one pass over its bytes: `starts` gets count()
+    // offsets. False, as Fits, when the bytes do not hold every field.
+    bool Starts(ByteView record, std::vector<uint32_t>& starts) const;
 
     // The offset of a text field that no text precedes, whose bytes are read in place (a text
     // key's): finds and the key index read it in every record, in loops without a call.
@@ -103,6 +106,15 @@ class FieldLayout {
 
     std::vector<int32_t> types_;
     std::vector<int32_t> fixedOffset_;  // offset of each field while no string precedes it
+    // The fields as runs of texts and runs of fixed-size fields, for Starts.
+    struct Run {
+        int32_t first = 0;
+        int32_t count = 0;
+        bool texts = false;
+        size_t bytes = 0;  // of a fixed run
+    };
+    std::vector<Run> runs_;
+    std::vector<uint32_t> sizes_;  // of each fixed-size field
 };
 
 uint8_t FoldCase(uint8_t ansi);

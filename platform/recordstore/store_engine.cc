@@ -1,8 +1,11 @@
 #include "store_engine.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <filesystem>
 
+#include "big_endian.h"
 #include "database_paths.h"
 #include "horavel/codec/errors.h"
 #include "horavel/codec/record_codec.h"
@@ -63,6 +66,41 @@ std::optional<std::vector<int32_t>> ParseFieldList(std::string_view text, int32_
     return fields;
 }
 
+// The value of one field of a record that decodes, read where it begins: numbers as the
+// field readers give them, without their bounds checks (the record was found whole), and a
+// text reusing the storage of a text in `value`.
+void ValueAt(int32_t type, codec::ByteView record, size_t pos, FieldValue& value) {
+    const uint8_t* at = record.data() + pos;
+    switch (type) {
+        case codec::kFieldString: {
+            auto* text = std::get_if<std::string>(&value);
+            if (text == nullptr) text = &value.emplace<std::string>();
+            (void)codec::ReadStringInto(record, pos, *text);
+            return;
+        }
+        case codec::kFieldInteger:
+            value = static_cast<int16_t>(pdb::Get16(at));
+            return;
+        case codec::kFieldLong:
+            value = static_cast<int32_t>(pdb::Get32(at));
+            return;
+        case codec::kFieldDate:
+            value = codec::DecodeDateSeconds(pdb::Get32(at));
+            return;
+        case codec::kFieldDouble:
+            value = std::bit_cast<double>(pdb::Get64(at));
+            return;
+        case codec::kFieldCurrency:
+            value = Currency{static_cast<int64_t>(pdb::Get64(at))};
+            return;
+        case codec::kFieldBoolean:
+            value = *at != 0;
+            return;
+        default:  // no record of a table holding another type decodes
+            return;
+    }
+}
+
 }  // namespace
 
 StoreEngine::~StoreEngine() {
@@ -120,6 +158,34 @@ void StoreEngine::DecodeInto(Session& s, uint32_t slot, RecordStruct& record) {
         FailDamaged(s, slot, ok.error());
 }
 
+// A few fields of each record of a walk (totals, a lookup's one column) cost a field each, not
+// a record each. The record is first checked to decode, once: a record fails to decode only
+// when a field's type is not one this store reads or its bytes do not hold every field. A
+// damaged record so fails whichever field is asked, with the decoder's own account of the
+// damage, and never reads as a figure.
+void StoreEngine::ReadField(Session& s, uint32_t slot, int32_t field, FieldValue& value) {
+    if (s.decodedSlot == slot) {
+        value = s.decoded[field];
+        return;
+    }
+    const RecordTable& table = s.db->table();
+    const codec::ByteView record = table.RecordBytes(slot);
+    if (s.wholeSlot != slot) {
+        if (!s.typesDecode) {
+            s.typesDecode = std::all_of(
+                table.schema().fields.begin(), table.schema().fields.end(),
+                [](const auto& f) { return codec::CheckConvertible(f.type, kFlavour).ok(); });
+        }
+        if (!*s.typesDecode || !table.layout().Starts(record, s.fieldStarts)) {
+            s.wholeSlot.reset();
+            value = Decoded(s, slot)[field];  // fails, saying what is wrong
+            return;
+        }
+        s.wholeSlot = slot;
+    }
+    ValueAt(table.layout().type(field), record, s.fieldStarts[field], value);
+}
+
 void StoreEngine::FailDamaged(Session& s, uint32_t slot, const codec::Error& error) {
     Fail(&s, StoreFailure(kErrorDamagedDatabase,
                           "damaged record " + std::to_string(s.db->table().UniqueId(slot)) +
@@ -135,7 +201,9 @@ void StoreEngine::Moved(Session& s, size_t position) {
 void StoreEngine::CommitOrFail(Session& s, const JournalCommit& commit) {
     auto committed = s.db->Commit(commit);
     if (!committed) Fail(&s, committed.error());
-    s.decodedSlot.reset();  // the record changed, and slots move when the journal folds
+    // The record changed, and slots move when the journal folds.
+    s.decodedSlot.reset();
+    s.wholeSlot.reset();
 }
 
 Handle StoreEngine::Open(int32_t, const std::string& path, int32_t, int32_t, int32_t, int32_t,
@@ -326,7 +394,7 @@ bool StoreEngine::GetField(Handle handle, int32_t field, FieldValue& value) {
     } else {
         const auto slot = CurrentSlot(s);
         if (!slot) return Refuse(s, kErrorNoCurrentRecord);
-        value = Decoded(s, *slot)[number];
+        ReadField(s, *slot, number, value);
     }
     s.lastStatus = kStatusFound;
     return true;
@@ -385,6 +453,7 @@ bool StoreEngine::CreateTable(Handle handle, std::string_view name, std::string_
     commit.kind = journal::kTable;
     commit.bytes = block.value();
     CommitOrFail(s, commit);
+    s.typesDecode.reset();
     Moved(s, 0);
     return true;
 }

@@ -66,6 +66,12 @@ class StoreEngine final : public RecordStore {
         // The current record decoded, while it has not changed.
         std::optional<uint32_t> decodedSlot;
         RecordStruct decoded;
+        // A record found whole -- it would decode -- while it has not changed, and where each
+        // of its fields begins: they are read one at a time straight from its bytes.
+        std::optional<uint32_t> wholeSlot;
+        std::vector<uint32_t> fieldStarts;
+        // Whether the table's fields are all of types a record decodes with, once looked at.
+        std::optional<bool> typesDecode;
     };
 
     Session& Get(Handle handle);
@@ -73,6 +79,7 @@ class StoreEngine final : public RecordStore {
     std::optional<uint32_t> CurrentSlot(Session& s) const;
     const RecordStruct& Decoded(Session& s, uint32_t slot);
     void DecodeInto(Session& s, uint32_t slot, RecordStruct& record);
+    void ReadField(Session& s, uint32_t slot, int32_t field, FieldValue& value);
     [[noreturn]] void FailDamaged(Session& s, uint32_t slot, const codec::Error& error);
     void Moved(Session& s, size_t position);
     bool Refuse(Session& s, int32_t number);

@@ -354,6 +354,20 @@ TEST_F(EntrySnapshotsTest, AnEntriesDatabaseInUseIsNotCopiedHalfWritten) {
     EXPECT_TRUE(SnapshotFiles().empty());
 }
 
+// The last entry's description cut short of its end: its figures are still in its bytes, but
+// the entry is damaged, so no summary is worked out of it and nothing of the copy is left.
+TEST_F(EntrySnapshotsTest, AnEntriesDatabaseWithADamagedEntryIsNotKept) {
+    Companies({{"ABC", {Entry("Kick-off", 25000), Entry("Review", 10000)}}});
+    const std::string entries = folder + "/ABCEntries-Hrvl.pdb";
+    fs::resize_file(entries, fs::file_size(entries) - 1);
+    const codec::Status taken = keeper.TakeAll();
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().source, "ABC");
+    EXPECT_NE(taken.error().description.find("damaged"), std::string::npos)
+        << taken.error().description;
+    EXPECT_TRUE(SnapshotFiles().empty());
+}
+
 TEST_F(EntrySnapshotsTest, DamagedSnapshotsAreListedAndReadAsErrors) {
     Companies({{
         "ABC",

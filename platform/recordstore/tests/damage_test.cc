@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <tuple>
 
 #include "big_endian.h"
+#include "field_order.h"
 #include "horavel/codec/record_codec.h"
 #include "journal.h"
+#include "pdb_file.h"
 #include "pdb_format.h"
 #include "store_errors.h"
 #include "store_fixture.h"
@@ -226,6 +229,119 @@ TEST_F(RecordStoreDamageTest, CommitsBeyondDamageAreKeptAsideForSupport) {
     ASSERT_TRUE(content.has_value());
     EXPECT_EQ(*content, states_.front());
     EXPECT_EQ(ReadFile(PathOf("Small") + ".pdb-journal-damaged"), damaged);
+}
+
+// A record whose bytes do not hold its table's fields, between two whole ones. Any field of it,
+// read alone or with the record, fails as damaged with one account of the damage -- the fields
+// before the damage too, which its bytes would still give -- and the records around it read
+// as they were written.
+TEST_F(RecordStoreTest, EveryFieldOfADamagedRecordFailsAsDamaged) {
+    codec::SchemaBlock table;
+    table.schemaName = "Notes";
+    table.fields = {{"Key", codec::kFieldString},
+                    {"Amount", codec::kFieldCurrency},
+                    {"Note", codec::kFieldString}};
+    table.fieldCount = 3;
+    const codec::Bytes schema = codec::BuildSchemaBlock(table).value();
+    auto record = [&](const char* key, int64_t amount, const char* note) {
+        const FieldValue values[] = {std::string(key), Currency{amount}, std::string(note)};
+        return codec::EncodeRecord(values, table, codec::Flavour::kDesktop).value();
+    };
+    const codec::Bytes first = record("K1", 100, "first"), last = record("K3", 300, "last");
+    const codec::Bytes middle = record("K2", 200, "middle");
+    const size_t figureEnd = 3 + 8;  // "K2", its terminator, the figure
+    const std::pair<const char*, codec::Bytes> cases[] = {
+        {"the last text without its end", codec::Bytes(middle.begin(), middle.end() - 1)},
+        {"cut after the figure", codec::Bytes(middle.begin(), middle.begin() + figureEnd)},
+        {"cut inside the figure", codec::Bytes(middle.begin(), middle.begin() + figureEnd - 3)},
+        {"the first text without its end", codec::Bytes(middle.begin(), middle.begin() + 2)},
+    };
+    for (const auto& [what, damaged] : cases) {
+        const pdb::PdbEntry entries[] = {
+            {0, 1, 0, 0, first}, {0, 2, 0, 0, damaged}, {0, 3, 0, 0, last}};
+        pdb::PdbHeader header;
+        header.name = "Notes";
+        header.type = PackCode("DATA");
+        header.creator = PackCode("Hrvl");
+        const codec::Bytes file = pdb::WritePdb(header, schema, {}, entries).value();
+        WriteFile(PathOf("Notes") + ".pdb", file);
+
+        const Handle h = OpenDb("Notes");
+        ASSERT_NE(h, 0) << what;
+        ASSERT_TRUE(store_.MoveToIndex(h, 1));
+        RecordStruct whole;
+        std::string account;
+        try {
+            store_.ReadRecord(h, whole);
+            ADD_FAILURE() << what << ": the record read whole";
+        } catch (const StoreError& error) {
+            EXPECT_EQ(error.number(), kErrorDamagedDatabase) << what;
+            account = error.what();
+        }
+        for (const int32_t field : {0, 1, 2, 1, 0}) {
+            FieldValue value;
+            try {
+                store_.GetField(h, field, value);
+                ADD_FAILURE() << what << ": field " << field << " read";
+            } catch (const StoreError& error) {
+                EXPECT_EQ(error.number(), kErrorDamagedDatabase) << what;
+                EXPECT_EQ(error.what(), account) << what << ": field " << field;
+            }
+        }
+        for (const auto& [index, key, amount] :
+             {std::tuple{0, "K1", 100}, std::tuple{2, "K3", 300}}) {
+            ASSERT_TRUE(store_.MoveToIndex(h, index));
+            FieldValue value;
+            ASSERT_TRUE(store_.GetField(h, 1, value));
+            EXPECT_EQ(value, FieldValue(Currency{amount})) << what;
+            EXPECT_EQ(Text(h, 0), key) << what;
+        }
+        store_.Close(h);
+    }
+}
+
+// Where each field begins, found for all fields in one pass, against the fields read one by
+// one: records of every length up to a whole one, and with each byte made a terminator or a
+// letter, so that terminators fall on every place in the eight-byte words the pass reads.
+TEST(FieldLayoutTest, FieldStartsAgreeWithTheFieldsReadOneByOne) {
+    codec::SchemaBlock table;
+    table.fields = {{"A", codec::kFieldString},   {"B", codec::kFieldString},
+                    {"C", codec::kFieldDate},     {"D", codec::kFieldString},
+                    {"E", codec::kFieldCurrency}, {"F", codec::kFieldCurrency},
+                    {"G", codec::kFieldString},   {"H", codec::kFieldInteger}};
+    table.fieldCount = 8;
+    const FieldLayout layout(table);
+    const FieldValue values[] = {std::string("first text"),
+                                 std::string(""),
+                                 codec::DateTime::FromCivil(2026, 1, 2),
+                                 std::string("x"),
+                                 Currency{0},
+                                 Currency{-7},
+                                 std::string("a text longer than two words"),
+                                 int16_t{3}};
+    const codec::Bytes whole = codec::EncodeRecord(values, table, codec::Flavour::kDesktop).value();
+    std::vector<codec::Bytes> records;
+    for (size_t length = 0; length <= whole.size(); ++length)
+        records.emplace_back(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
+    for (size_t at = 0; at < whole.size(); ++at) {
+        for (const uint8_t byte : {uint8_t{0}, uint8_t{'q'}}) {
+            records.push_back(whole);
+            records.back()[at] = byte;
+        }
+    }
+    std::vector<uint32_t> starts;
+    for (const codec::Bytes& record : records) {
+        const bool fits = layout.Fits(record);
+        ASSERT_EQ(layout.Starts(record, starts), fits) << record.size() << " bytes";
+        if (!fits) continue;
+        for (int32_t field = 0; field < layout.count(); ++field) {
+            const FieldBytes read = layout.Read(record, field);
+            ASSERT_TRUE(read.present);
+            EXPECT_EQ(starts[static_cast<size_t>(field)],
+                      static_cast<uint32_t>(read.bytes.data() - record.data()))
+                << "field " << field;
+        }
+    }
 }
 
 }  // namespace

@@ -78,9 +78,11 @@ Result<std::unique_ptr<DatabaseFile>> DatabaseFile::Open(std::string_view name, 
                                 "the database \"" + checked.value().text + "\" is open " +
                                     (exclusive ? "elsewhere" : "exclusively elsewhere"));
     }
-    std::unique_ptr<DatabaseFile> file(new DatabaseFile(std::move(session).value(),
-                                                        std::move(checked).value(), kind, mode,
-                                                        std::move(lock).value()));
+    auto changes = ChangeCounter::Map(layout.LockFile(checked.value().escaped));
+    if (!changes) return changes.error();
+    std::unique_ptr<DatabaseFile> file(
+        new DatabaseFile(std::move(session).value(), std::move(checked).value(), kind, mode,
+                         std::move(lock).value(), std::move(changes).value()));
     if (Status status = file->Refresh(); !status) return status.error();
     return file;
 }
@@ -129,12 +131,15 @@ Result<std::unique_ptr<DatabaseFile>> DatabaseFile::Create(const NewDatabase& da
         header.creator = creator.value();
         auto bytes = EncodeImage(image);
         if (!bytes) return bytes.error();
-        if (Status status =
-                ReplaceFileDurably(layout.DatabaseFile(name.value().escaped, kind),
-                                   layout.TempFile(name.value().escaped, kind), bytes.value());
-            !status) {
-            return status.error();
-        }
+        // Adapters still open on a database of this name that was deleted see the new one.
+        if (Status status = EnsureFolder(layout.LocksFolder()); !status) return status.error();
+        auto changes = ChangeCounter::Map(layout.LockFile(name.value().escaped));
+        if (!changes) return changes.error();
+        const Status written =
+            ReplaceFileDurably(layout.DatabaseFile(name.value().escaped, kind),
+                               layout.TempFile(name.value().escaped, kind), bytes.value());
+        changes.value().MoveOn();  // also when the write failed part way: look again
+        if (!written) return written.error();
     }
     return Open(database.name, kind, mode);
 }
@@ -160,7 +165,12 @@ Status DatabaseFile::Delete(std::string_view name) {
         return SyncSuiteFailure(kErrorDatabaseInUse, "the database \"" + checked.value().text +
                                                          "\" is open exclusively");
     }
-    return RemoveFileDurably(layout.DatabaseFile(checked.value().escaped, *found.value()));
+    auto changes = ChangeCounter::Map(layout.LockFile(checked.value().escaped));
+    if (!changes) return changes.error();
+    const Status removed =
+        RemoveFileDurably(layout.DatabaseFile(checked.value().escaped, *found.value()));
+    changes.value().MoveOn();  // also when the removal failed part way: look again
+    return removed;
 }
 
 void DatabaseFile::Loaded(DatabaseImage image, const FileIdentity& identity) {
@@ -184,10 +194,15 @@ Status DatabaseFile::Refresh() {
 Status DatabaseFile::LookAtFile() {
     // One look at the file per use: at the file loaded last while it is still linked and
     // unchanged, else at the path; the folder is looked at only when the file is missing, to
-    // tell an ended HotSync from a deleted database.
+    // tell an ended HotSync from a deleted database. The change count is read first: a change
+    // after it moves it on again.
+    const uint64_t changes = changes_.Value();
     if (loaded_ && watch_) {
         const std::optional<FileIdentity> identity = watch_->LinkedIdentity();
-        if (identity && *identity == identity_) return Status::Ok();
+        if (identity && *identity == identity_) {
+            changesSeen_ = changes;
+            return Status::Ok();
+        }
     }
     const std::filesystem::path& path = path_;
     auto lookup = LookUpFile(path);
@@ -197,7 +212,10 @@ Status DatabaseFile::LookAtFile() {
         if (Status status = session_.Check(); !status) return status;
         return NoSuchDatabase(name_);
     }
-    if (loaded_ && lookup.value().identity == identity_) return Status::Ok();
+    if (loaded_ && lookup.value().identity == identity_) {
+        changesSeen_ = changes;
+        return Status::Ok();
+    }
     auto file = ReadWholeFile(path, kMaxDatabaseFileSize);
     if (!file) {
         loaded_ = false;
@@ -211,15 +229,28 @@ Status DatabaseFile::LookAtFile() {
         return image.error();
     }
     Loaded(std::move(image).value(), file.value().identity);
+    changesSeen_ = changes;
     return Status::Ok();
 }
 
-Result<std::shared_ptr<const DatabaseImage>> DatabaseFile::ForReading() {
-    if (Status status = session_.CheckVariable(); !status) return status.error();
+Status DatabaseFile::CheckReading() const {
+    if (Status status = session_.CheckVariable(); !status) return status;
     if ((mode_ & open_mode::kRead) == 0) {
         return SyncSuiteFailure(kErrorAccessDenied,
                                 "the database \"" + name_.text + "\" was not opened for reading");
     }
+    return Status::Ok();
+}
+
+Result<std::shared_ptr<const DatabaseImage>> DatabaseFile::ForReading() {
+    if (Status status = CheckReading(); !status) return status.error();
+    if (Status status = LookAtFile(); !status) return status.error();
+    return image_;
+}
+
+Result<std::shared_ptr<const DatabaseImage>> DatabaseFile::ForScanning() {
+    if (Status status = CheckReading(); !status) return status.error();
+    if (loaded_ && changes_.Value() == changesSeen_) return image_;
     if (Status status = LookAtFile(); !status) return status.error();
     return image_;
 }
@@ -255,19 +286,23 @@ Status DatabaseFile::Change(const std::function<Status(DatabaseImage&)>& change)
     // From here the file may be new or old: read it again next time unless all went well.
     loaded_ = false;
     const std::filesystem::path& path = path_;
-    if (Status status = ReplaceFileDurably(path, session_.layout().TempFile(name_.escaped, kind_),
-                                           bytes.value());
-        !status) {
-        return status;
-    }
+    const Status replaced =
+        ReplaceFileDurably(path, session_.layout().TempFile(name_.escaped, kind_), bytes.value());
+    changes_.MoveOn();  // also when the replacement failed part way: every adapter looks again
+    if (!replaced) return replaced;
+    // No other adapter changes the file while the device lock is held: this count is the
+    // written file's.
+    const uint64_t changes = changes_.Value();
     auto lookup = LookUpFile(path);
     if (!lookup) return lookup.error();
     // The image is taken again from the bytes just written, so that the entries lie in one
     // buffer instead of gathering one per change.
     auto written = DecodeImage(std::make_shared<const codec::Bytes>(std::move(bytes).value()),
                                kind_, path.filename().string());
-    if (lookup.value().exists && written)
+    if (lookup.value().exists && written) {
         Loaded(std::move(written).value(), lookup.value().identity);
+        changesSeen_ = changes;
+    }
     return Status::Ok();
 }
 

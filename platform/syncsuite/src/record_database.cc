@@ -90,7 +90,7 @@ Result<Record> RecordDatabase::ReadByUniqueId(uint32_t uniqueId) {
 }
 
 Result<std::shared_ptr<const DatabaseImage>> RecordDatabase::ScanImage() {
-    auto image = file_->ForReading();
+    auto image = file_->ForScanning();
     if (!image) return image.error();
     if (image.value() != scanned_) {
         cursor_ = scanned_ ? ResumeIndex(*scanned_, cursor_, *image.value()) : 0;

@@ -6,7 +6,8 @@
 //     databases/<name>.prc          a resource database (same format, resource entries)
 //     databases/.<name>.<ext>.tmp   a replacement being written; never read
 //     locks/<name>.lock             held by every open adapter: shared, or exclusive for an
-//                                   exclusive open
+//                                   exclusive open; its first eight bytes count the changes
+//                                   of the database's file (point 3)
 //     device.lock                   held while a database is created, changed or deleted
 //     hotsync-user                  decimal id of the user whose HotSync is running
 //     users/<id>/name               a HotSync user's name (UTF-8, first line); the user list is
@@ -34,7 +35,9 @@
 //    never a mix, and a crash leaves at most a stray .tmp file beside the intact database.
 //    An open adapter keeps a handle on the file it read and looks at the path again only once
 //    that file has lost its last link (replaced or removed) or changed in place, so database
-//    files are never hard-linked, nor renamed away, while a HotSync runs.
+//    files are never hard-linked, nor renamed away, while a HotSync runs. Whoever replaces,
+//    creates or deletes a database file moves its change count on, under device.lock, after
+//    doing so; a scan looks at the file only when that count has moved since its last look.
 // 4. The device folder holds no symbolic links below it. Files are opened without following
 //    one, a temporary is made afresh (whatever was at its name removed first) and renamed into
 //    place, and the folders are checked before their files are used: a link planted where a

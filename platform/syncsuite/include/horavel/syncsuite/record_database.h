@@ -11,7 +11,10 @@
 // Reading the last record does not set it: the end is reached by passing the last record.
 //
 // Every operation first checks that the HotSync is still running (kErrorNotInHotSync) and that
-// the database still exists (kErrorNotFound), and sees changes other adapters made. A change
+// the database still exists (kErrorNotFound), and sees changes other adapters made; a
+// sequential read looks at the file for that only when an adapter has replaced, created or
+// deleted it since the last look, as the database's change count tells (device_layout.h,
+// point 3), so a scan costs no look at the disk per record. A change
 // is on disk (file and folder synced) before it returns; a failed change leaves the database
 // as it was.
 //
