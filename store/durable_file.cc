@@ -98,7 +98,8 @@ std::string PartialOf(const std::string& target) {
 template <typename Fill>
 codec::Status WritePartial(const std::string& target, Fill fill, Sync sync) {
     const std::string partial = PartialOf(target);
-    Fd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // A link planted at the partial name is not followed: the bytes go to no file it names.
+    Fd to(::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (to.get() < 0) return SystemError("Cannot create", partial, errno);
     codec::Status status = fill(to.get(), partial);
     if (status.ok() && sync == Sync::kFileAndFolder && ::fsync(to.get()) != 0) {

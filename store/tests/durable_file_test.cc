@@ -69,9 +69,26 @@ TEST_F(DurableCopyTest, UnfinishedOrFailedTheTargetIsLeftAsItWas) {
                 }
             }
             EXPECT_EQ(fs::exists(target), before.has_value()) << c.what;
-            if (before) EXPECT_EQ(Contents(target), *before) << c.what;
+            if (before) {
+                EXPECT_EQ(Contents(target), *before) << c.what;
+            }
             EXPECT_FALSE(fs::exists(target + std::string(kPartialSuffix))) << c.what;
         }
+    }
+}
+
+// A link planted at the partial file's name: the bytes go to no file it names.
+TEST_F(DurableCopyTest, ALinkAtThePartialNameIsNotWrittenThrough) {
+    const std::string victim = folder + "/victim";
+    std::ofstream(victim) << "untouched";
+    for (const bool copying : {true, false}) {
+        fs::create_symlink(victim, target + std::string(kPartialSuffix));
+        const codec::Status done =
+            copying ? DurableCopy(source, target).Finish() : WriteFileDurably(target, "bytes");
+        EXPECT_FALSE(done.ok()) << copying;
+        EXPECT_EQ(Contents(victim), "untouched") << copying;
+        EXPECT_FALSE(fs::exists(target)) << copying;
+        fs::remove(target + std::string(kPartialSuffix));
     }
 }
 
