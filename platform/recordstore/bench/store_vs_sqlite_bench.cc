@@ -43,7 +43,10 @@
 //   written by a synchronisation well before the program reopens it.
 // - The commit floor writes the commit bytes the store's journal receives (read back from a
 //   journal before its fold) into a file already zeroed to their end and on the disk, so no
-//   write allocates; one fdatasync after each.
+//   write allocates; one fdatasync after each. Each of its runs is paired with a run of the
+//   store's commit_synced, back to back and each first in turn, and its ratio is the median
+//   of the pairs' ratios: a shared disk's slow spells outlast several runs, and runs timed
+//   apart may meet them on one side only.
 // Before timing anything both sides are read in full and must give the same records in the
 // same orders.
 #include <benchmark/benchmark.h>
@@ -54,6 +57,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -336,30 +340,36 @@ void RemoveSqlite(const std::string& name) {
         std::filesystem::remove(SqlitePath(name) + suffix);
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // ---- commit_synced: 2,000 single-record commits, each on stable storage, then close.
-void CommitSyncedStore(benchmark::State& state) {
+// One run on the store, in seconds on the wall clock; the copy and the open are not timed.
+double TimedSyncedCommits() {
     RecordStore& store = RecordStore::Instance();
-    for (auto _ : state) {
-        state.PauseTiming();
-        CopyDatabases("Synced");
-        const auto extra = Extras(2000);
-        const Handle h = OpenStore("Synced");
-        state.ResumeTiming();
-        for (const auto& c : extra) StoreAdd(store, h, c);
-        store.Close(h);
-    }
+    CopyDatabases("Synced");
+    const auto extra = Extras(2000);
+    const Handle h = OpenStore("Synced");
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& c : extra) StoreAdd(store, h, c);
+    store.Close(h);
+    return SecondsSince(start);
+}
+void CommitSyncedStore(benchmark::State& state) {
+    for (auto _ : state) state.SetIterationTime(TimedSyncedCommits());
 }
 void CommitSyncedSqlite(benchmark::State& state) {
     for (auto _ : state) {
-        state.PauseTiming();
         CopyDatabases("Synced");
         const auto extra = Extras(2000);
         sqlite3* db = OpenSqliteForCommits(SqlitePath("Synced"), "FULL");
         sqlite3_stmt* insert = Prepare(db, kInsert);
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         for (const auto& c : extra) SqliteInsert(db, insert, c);  // one transaction each
         sqlite3_finalize(insert);
         sqlite3_close(db);
+        state.SetIterationTime(SecondsSince(start));
     }
 }
 
@@ -405,30 +415,56 @@ const std::vector<std::string>& SyncedCommitBytes() {
 // that already holds zeros to their end and is on the disk, each write followed by one
 // fdatasync. That is the least a commit that is on stable storage when it returns can cost:
 // the journal also grows in zeroed steps ahead of its commits, and no file can skip the sync.
-void CommitSyncedFloor(benchmark::State& state) {
+// One run, in seconds on the wall clock; making the zeroed file is not timed.
+double TimedFloorCommits() {
     const auto& commits = SyncedCommitBytes();
     size_t total = 0;
     for (const auto& c : commits) total += c.size();
     const std::string path = StorePath("Floor") + ".bytes";
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove(path);
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        const std::string zeros(total, '\0');
-        if (fd < 0 || ::pwrite(fd, zeros.data(), total, 0) != static_cast<ssize_t>(total) ||
-            ::fsync(fd) != 0)
+    std::filesystem::remove(path);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    const std::string zeros(total, '\0');
+    if (fd < 0 || ::pwrite(fd, zeros.data(), total, 0) != static_cast<ssize_t>(total) ||
+        ::fsync(fd) != 0)
+        std::abort();
+    ::sync();
+    const auto start = std::chrono::steady_clock::now();
+    off_t at = 0;
+    for (const auto& c : commits) {
+        if (::pwrite(fd, c.data(), c.size(), at) != static_cast<ssize_t>(c.size()) ||
+            ::fdatasync(fd) != 0)
             std::abort();
-        ::sync();
-        state.ResumeTiming();
-        off_t at = 0;
-        for (const auto& c : commits) {
-            if (::pwrite(fd, c.data(), c.size(), at) != static_cast<ssize_t>(c.size()) ||
-                ::fdatasync(fd) != 0)
-                std::abort();
-            at += static_cast<off_t>(c.size());
-        }
-        ::close(fd);
+        at += static_cast<off_t>(c.size());
     }
+    ::close(fd);
+    return SecondsSince(start);
+}
+
+// commit_synced_floor runs the store's commit_synced and the floor back to back in each
+// iteration, each first in turn, and its ratio is the median of the iterations' own ratios.
+// A shared disk has slow spells that outlast several runs: timed apart, one side's runs may
+// fall in a spell and the other's not, and the ratio then tells of the spell, not the store.
+std::vector<double>& FloorRatios() {
+    static std::vector<double> ratios;
+    return ratios;
+}
+void CommitSyncedFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        const bool storeFirst = FloorRatios().size() % 2 == 0;
+        const double before = storeFirst ? TimedSyncedCommits() : TimedFloorCommits();
+        const double after = storeFirst ? TimedFloorCommits() : TimedSyncedCommits();
+        const double store = storeFirst ? before : after, floor = storeFirst ? after : before;
+        FloorRatios().push_back(store / floor);
+        state.counters["store_ms"] = store * 1e3;
+        state.SetIterationTime(floor);
+    }
+}
+double MedianFloorRatio() {
+    std::vector<double> ratios = FloorRatios();
+    if (ratios.empty()) return 0;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t middle = ratios.size() / 2;
+    return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
 }
 
 // ---- commit_batched: 60,000 single-record commits into a new database, then close.
@@ -694,9 +730,11 @@ int main(int argc, char** argv) {
         int iterations;
         const char* storeOf;
         Clock clock;
+        bool manualTime = false;  // the benchmark times itself
     } pairs[] = {
-        {"commit_synced", CommitSyncedStore, CommitSyncedSqlite, 1, "commit_synced", Clock::kReal},
-        {"commit_synced_floor", nullptr, CommitSyncedFloor, 1, "commit_synced", Clock::kReal},
+        {"commit_synced", CommitSyncedStore, CommitSyncedSqlite, 1, "commit_synced", Clock::kReal,
+         true},
+        {"commit_synced_floor", nullptr, CommitSyncedFloor, 1, "commit_synced", Clock::kReal, true},
         {"commit_batched", CommitBatchedStore, CommitBatchedSqlite, 1, "commit_batched",
          Clock::kReal},
         {"commit_batched_checkpoint_at_close", nullptr, CommitBatchedSqliteCheckpointAtClose, 1,
@@ -709,18 +747,28 @@ int main(int argc, char** argv) {
         {"open_find", OpenFindStore, OpenFindSqlite, 100, "open_find", Clock::kProcessor},
     };
     for (const auto& pair : pairs) {
-        if (pair.store != nullptr)
-            benchmark::RegisterBenchmark((std::string(pair.name) + "/store").c_str(), pair.store)
+        if (pair.store != nullptr) {
+            auto* store = benchmark::RegisterBenchmark((std::string(pair.name) + "/store").c_str(),
+                                                       pair.store)
+                              ->Iterations(pair.iterations)
+                              ->Unit(benchmark::kMillisecond);
+            if (pair.manualTime) store->UseManualTime();
+        }
+        auto* peer =
+            benchmark::RegisterBenchmark((std::string(pair.name) + "/peer").c_str(), pair.peer)
                 ->Iterations(pair.iterations)
                 ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string(pair.name) + "/peer").c_str(), pair.peer)
-            ->Iterations(pair.iterations)
-            ->Unit(benchmark::kMillisecond);
+        if (pair.manualTime) peer->UseManualTime();
     }
     benchmark::Initialize(&argc, argv);
     horavel::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& pair : pairs) {
+        if (pair.peer == CommitSyncedFloor) {
+            if (!FloorRatios().empty())
+                std::printf("commit_synced_floor: ratio %.2f\n", MedianFloorRatio());
+            continue;
+        }
         reporter.PrintRatio(pair.name, std::string(pair.storeOf) + "/store",
                             std::string(pair.name) + "/peer", pair.clock);
     }
