@@ -245,8 +245,8 @@ TEST_F(KeptBesideTest, AChangeOrADeletionTakesTheKeptOrdersAway) {
     EXPECT_FALSE(std::filesystem::exists(beside_));
 }
 
-// Whatever lies at the name, the records are sorted afresh unless it checks whole: a torn,
-// damaged or forged file never puts the records in a wrong order.
+// Whatever lies at the name, the records are sorted afresh unless it checks whole: a torn or
+// damaged file, or one kept for another file, never puts the records in a wrong order.
 TEST_F(KeptBesideTest, AKeptOrdersFileThatDoesNotCheckIsSortedAfresh) {
     EXPECT_TRUE(RecalledInNextProcess());
     const std::string kept = ReadAll(beside_);
