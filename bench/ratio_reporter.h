@@ -41,10 +41,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double Typical(const std::string& name, Clock clock) const {
         const auto it = times_.find(name);
         if (it == times_.end() || it->second.real.empty()) return 0;
-        std::vector<double> times = clock == Clock::kReal ? it->second.real : it->second.processor;
-        std::sort(times.begin(), times.end());
-        const size_t middle = times.size() / 2;
-        return times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+        return Median(clock == Clock::kReal ? it->second.real : it->second.processor);
+    }
+
+    // The middle value (the mean of the two middle ones for an even count); 0 for none.
+    static double Median(std::vector<double> values) {
+        if (values.empty()) return 0;
+        std::sort(values.begin(), values.end());
+        const size_t middle = values.size() / 2;
+        return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
     }
 
     // Prints "label: ratio X" when both ran.

@@ -28,20 +28,16 @@ constexpr size_t kMaxFileSize = size_t{64} << 20;
 
 class Writer {
   public:
-    void Bytes(const void* data, size_t size) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        out.insert(out.end(), p, p + size);
-    }
-    void U16(uint16_t v) { Put(v, pdb::Put16, 2); }
-    void U32(uint32_t v) { Put(v, pdb::Put32, 4); }
-    void U64(uint64_t v) { Put(v, pdb::Put64, 8); }
+    void Bytes(std::string_view bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
+    void U16(uint16_t v) { pdb::Put16(Grow(2), v); }
+    void U32(uint32_t v) { pdb::Put32(Grow(4), v); }
+    void U64(uint64_t v) { pdb::Put64(Grow(8), v); }
     codec::Bytes out;
 
   private:
-    template <typename T, typename PutFn>
-    void Put(T v, PutFn put, size_t size) {
+    uint8_t* Grow(size_t size) {
         out.resize(out.size() + size);
-        put(out.data() + out.size() - size, v);
+        return out.data() + out.size() - size;
     }
 };
 
@@ -94,7 +90,7 @@ bool SameFile(Reader& r, const FileIdentity& file) {
 
 codec::Bytes EncodeKeptOrders(const FileIdentity& file, const std::vector<KeptOrder>& orders) {
     Writer w;
-    w.Bytes(kMagic.data(), kMagic.size());
+    w.Bytes(kMagic);
     w.U32(kVersion);
     PutIdentity(w, file);
     w.U32(static_cast<uint32_t>(orders.size()));

@@ -459,13 +459,6 @@ void CommitSyncedFloor(benchmark::State& state) {
         state.SetIterationTime(floor);
     }
 }
-double MedianFloorRatio() {
-    std::vector<double> ratios = FloorRatios();
-    if (ratios.empty()) return 0;
-    std::sort(ratios.begin(), ratios.end());
-    const size_t middle = ratios.size() / 2;
-    return ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
-}
 
 // ---- commit_batched: 60,000 single-record commits into a new database, then close.
 void CommitBatchedStore(benchmark::State& state) {
@@ -766,7 +759,8 @@ int main(int argc, char** argv) {
     for (const auto& pair : pairs) {
         if (pair.peer == CommitSyncedFloor) {
             if (!FloorRatios().empty())
-                std::printf("commit_synced_floor: ratio %.2f\n", MedianFloorRatio());
+                std::printf("commit_synced_floor: ratio %.2f\n",
+                            horavel::bench::RatioReporter::Median(FloorRatios()));
             continue;
         }
         reporter.PrintRatio(pair.name, std::string(pair.storeOf) + "/store",
